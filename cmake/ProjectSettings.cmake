@@ -1,0 +1,18 @@
+# Compiler settings shared by every target, carried by one INTERFACE target.
+add_library(velmoria_settings INTERFACE)
+
+target_compile_options(velmoria_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Werror)
+
+if(VELMORIA_SANITIZE)
+  target_compile_options(velmoria_settings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(velmoria_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  # Unicode Win32 calls only, and an exe that needs nothing beside Windows's own DLLs.
+  target_compile_definitions(velmoria_settings INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601)
+  target_link_options(velmoria_settings INTERFACE -static -static-libgcc -static-libstdc++)
+endif()

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FileError.h"
+#include "NoteFile.h"
+#include "support/TestFolder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "WideText.h"
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace velmoria {
+namespace {
+
+using test::Bytes;
+using test::MessageLog;
+using test::PatternImage;
+using test::TestFolder;
+
+const std::string kOpenRefused = "Error : ファイルが開けませんでした.";
+
+class NoteFileTest : public testing::Test {
+protected:
+    bool Load(NoteSlot slot) { return LoadSlot(folder.path(), slot, image, log.Sink()); }
+    bool Save(NoteSlot slot, const UnitImage& content, const UnitImage& loaded) {
+        return SaveSlot(folder.path(), slot, content, loaded, log.Sink());
+    }
+
+    // The one message the last calls reported.
+    std::string OnlyMessage() const {
+        EXPECT_EQ(log.messages.size(), 1u);
+        return log.messages.empty() ? std::string() : log.messages.front().text;
+    }
+
+    void ExpectCurrentFolderIsTheGameFolder() const {
+        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.At(".")));
+    }
+
+    TestFolder folder;
+    MessageLog log;
+    UnitImage image = PatternImage(200);
+};
+
+TEST_F(NoteFileTest, LoadsTheNoteAndSavesItsNewContentWhole) {
+    const UnitImage original = PatternImage(1);
+    folder.Write("UNIT3.DAT", original);
+
+    ASSERT_TRUE(Load(3));
+    EXPECT_EQ(image, original);
+    ExpectCurrentFolderIsTheGameFolder();
+
+    UnitImage changed = image;
+    changed[25] ^= 0x03;
+    ASSERT_TRUE(Save(3, changed, original));
+    EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(changed));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT3.DAT"});
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(NoteFileTest, LoadThenSaveLeavesTheFileByteForByte) {
+    const UnitImage original = PatternImage(2);
+    folder.Write("UNIT0.DAT", original);
+    ASSERT_TRUE(Load(0));
+    ASSERT_TRUE(Save(0, image, image));
+    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(original));
+}
+
+TEST_F(NoteFileTest, MissingFileIsReportedWithItsSlotAndNeverCreated) {
+    for (NoteSlot slot : {4, -1}) {
+        log.messages.clear();
+        const std::string expected = "UNIT" + std::to_string(slot) + ".DAT が見つかりません.";
+        EXPECT_FALSE(Load(slot));
+        EXPECT_EQ(OnlyMessage(), expected);
+        EXPECT_EQ(log.messages.front().problem, NoteProblem::Missing);
+        EXPECT_EQ(image, PatternImage(200));
+
+        log.messages.clear();
+        EXPECT_FALSE(Save(slot, image, image));
+        EXPECT_EQ(OnlyMessage(), expected);
+        EXPECT_TRUE(folder.Entries().empty());
+        ExpectCurrentFolderIsTheGameFolder();
+    }
+}
+
+TEST_F(NoteFileTest, SaveToAFileDeletedAfterItsLoadCreatesNothing) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(Load(1));
+    std::filesystem::remove(folder.At("UNIT1.DAT"));
+    EXPECT_FALSE(Save(1, image, image));
+    EXPECT_EQ(OnlyMessage(), "UNIT1.DAT が見つかりません.");
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(NoteFileTest, WrongSizedFileIsRefusedAndTheImageKept) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, kUnitFileSize - 1, kUnitFileSize + 1}) {
+        log.messages.clear();
+        const std::vector<std::uint8_t> content(size, 0x5A);
+        folder.Write("UNIT2.DAT", content);
+        EXPECT_FALSE(Load(2)) << size;
+        EXPECT_EQ(OnlyMessage(), "UNIT2.DAT の大きさが " + std::to_string(size) +
+                                     " バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.");
+        EXPECT_EQ(image, PatternImage(200));
+        EXPECT_EQ(folder.Read("UNIT2.DAT"), content);
+    }
+}
+
+TEST_F(NoteFileTest, ReadOnlyFileIsRefusedOnLoadAndSave) {
+    const UnitImage original = PatternImage(5);
+    folder.Write("UNIT1.DAT", original);
+    folder.SetReadOnly("UNIT1.DAT");
+
+    EXPECT_FALSE(Load(1));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    EXPECT_EQ(image, PatternImage(200));
+
+    log.messages.clear();
+    EXPECT_FALSE(Save(1, PatternImage(6), original));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(original));
+    ExpectCurrentFolderIsTheGameFolder();
+}
+
+TEST_F(NoteFileTest, FolderNamedLikeTheNoteIsRefused) {
+    std::filesystem::create_directory(folder.At("UNIT1.DAT"));
+    EXPECT_FALSE(Load(1));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    log.messages.clear();
+    EXPECT_FALSE(Save(1, image, image));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.At("UNIT1.DAT")));
+}
+
+TEST_F(NoteFileTest, SaveRefusesAFileChangedSinceItsLoad) {
+    folder.Write("UNIT4.DAT", PatternImage(1));
+    ASSERT_TRUE(Load(4));
+    const UnitImage loaded = image;
+    folder.Write("UNIT4.DAT", PatternImage(2));  // the game saved the note meanwhile
+
+    EXPECT_FALSE(Save(4, PatternImage(3), loaded));
+    EXPECT_EQ(OnlyMessage(),
+              "UNIT4.DAT は読み込んだ後で書き換えられています. 保存していません. "
+              "ノートをクリックして読み込み直してください.");
+    EXPECT_EQ(folder.Read("UNIT4.DAT"), Bytes(PatternImage(2)));
+
+    log.messages.clear();
+    folder.Write("UNIT4.DAT", std::vector<std::uint8_t>(100, 0));
+    EXPECT_FALSE(Save(4, PatternImage(3), loaded));
+    EXPECT_EQ(log.messages.at(0).problem, NoteProblem::ChangedOnDisk);
+    EXPECT_EQ(folder.Read("UNIT4.DAT").size(), 100u);
+}
+
+TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
+    folder.Write("UNIT2.DAT", PatternImage(7));
+    ASSERT_TRUE(EditSlot(folder.path(), 2, [](UnitImage& content) { content[1145] = 0x77; }, log.Sink()));
+    UnitImage expected = PatternImage(7);
+    expected[1145] = 0x77;
+    EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(expected));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT2.DAT"});
+
+    folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(13999, 0));
+    EXPECT_FALSE(EditSlot(folder.path(), 2, [](UnitImage&) { ADD_FAILURE() << "edited a wrong-sized file"; },
+                          log.Sink()));
+    EXPECT_EQ(OnlyMessage().rfind("UNIT2.DAT の大きさが 13999 バイトです.", 0), 0u);
+}
+
+TEST(NoteFolder, NonAsciiFolderNameWorks) {
+    TestFolder folder("ゲーム フォルダ ドラゴンナイト4");
+    MessageLog log;
+    folder.Write("UNIT0.DAT", PatternImage(4));
+    UnitImage image{};
+    ASSERT_TRUE(LoadSlot(folder.path(), 0, image, log.Sink()));
+    EXPECT_EQ(image, PatternImage(4));
+    ASSERT_TRUE(SaveSlot(folder.path(), 0, PatternImage(5), image, log.Sink()));
+    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(PatternImage(5)));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST(NoteFolder, UnavailableFolderIsReportedAndNothingTouched) {
+    TestFolder folder;
+    MessageLog log;
+    folder.Write("UNIT0.DAT", PatternImage(4));
+    std::filesystem::current_path(folder.At("."));
+    const std::string missing = folder.path() + "/no such folder";
+    UnitImage image = PatternImage(9);
+    EXPECT_FALSE(LoadSlot(missing, 0, image, log.Sink()));
+    EXPECT_FALSE(SaveSlot(missing, 0, image, image, log.Sink()));
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.messages[0].problem, NoteProblem::FolderUnavailable);
+    EXPECT_NE(log.messages[0].text.find(missing), std::string::npos);
+    EXPECT_EQ(image, PatternImage(9));
+    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(PatternImage(4)));
+}
+
+// A folder just short of what Windows accepts as current, so that the unit file's full path passes
+// 260 characters, which Windows only opens in its \\?\ form.
+TEST(NoteFolder, LongPathWorks) {
+    TestFolder base;
+    const std::string leaf(250 - base.path().size(), 'x');
+    const std::string folder = base.path() + "/" + leaf;
+    std::filesystem::create_directory(base.At(leaf));
+    base.Write(leaf + "/UNIT1.DAT", PatternImage(4));
+    ASSERT_GE(folder.size() + std::string("/UNIT1.DAT").size(), 260u);
+
+    MessageLog log;
+    UnitImage image{};
+    ASSERT_TRUE(LoadSlot(folder, 1, image, log.Sink())) << (log.messages.empty() ? "" : log.messages[0].text);
+    EXPECT_EQ(image, PatternImage(4));
+    ASSERT_TRUE(SaveSlot(folder, 1, PatternImage(8), image, log.Sink()));
+    EXPECT_EQ(base.Read(leaf + "/UNIT1.DAT"), Bytes(PatternImage(8)));
+}
+
+#ifdef _WIN32
+
+class HeldByAnotherHandle {
+public:
+    explicit HeldByAnotherHandle(const std::filesystem::path& path)
+        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldByAnotherHandle() { CloseHandle(handle_); }
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+TEST_F(NoteFileTest, FileInUseElsewhereIsRefused) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    HeldByAnotherHandle other(folder.At("UNIT1.DAT"));
+    ASSERT_TRUE(other.held());
+    EXPECT_FALSE(Load(1));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    log.messages.clear();
+    EXPECT_FALSE(Save(1, PatternImage(2), PatternImage(1)));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+}
+
+TEST_F(NoteFileTest, HiddenOrSystemFileLoadsButIsNotSaved) {
+    for (DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        log.messages.clear();
+        folder.Write("UNIT2.DAT", PatternImage(1));
+        ASSERT_TRUE(SetFileAttributesW(folder.At("UNIT2.DAT").c_str(), attribute));
+        ASSERT_TRUE(Load(2));
+        EXPECT_EQ(image, PatternImage(1));
+        EXPECT_FALSE(Save(2, PatternImage(2), image));
+        EXPECT_EQ(OnlyMessage(), kOpenRefused);
+        EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(PatternImage(1)));
+        SetFileAttributesW(folder.At("UNIT2.DAT").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// A program at a drive's root gets "C:" as its folder, which must mean the root, not the drive's
+// current folder.
+TEST(NoteFolder, BareDriveMeansItsRoot) {
+    const std::filesystem::path rootFile = L"C:\\UNIT9.DAT";
+    TestFolder elsewhere;
+    elsewhere.Write("UNIT9.DAT", PatternImage(1));
+    std::filesystem::copy_file(elsewhere.At("UNIT9.DAT"), rootFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    elsewhere.Write("UNIT9.DAT", PatternImage(2));
+    std::filesystem::current_path(elsewhere.At("."));
+
+    MessageLog log;
+    UnitImage image{};
+    const bool loaded = LoadSlot("C:", 9, image, log.Sink());
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::remove(rootFile);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(image, PatternImage(1));
+    EXPECT_EQ(current, std::filesystem::path(L"C:\\"));
+}
+
+#else
+
+TEST_F(NoteFileTest, FileLockedByAnotherProgramIsRefused) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    const int other = ::open(folder.At("UNIT1.DAT").c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(Load(1));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    log.messages.clear();
+    EXPECT_FALSE(Save(1, PatternImage(2), PatternImage(1)));
+    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    ::close(other);
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+}
+
+TEST_F(NoteFileTest, SaveKeepsTheFilePermissions) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    std::filesystem::permissions(folder.At("UNIT1.DAT"), std::filesystem::perms(0640));
+    ASSERT_TRUE(Load(1));
+    ASSERT_TRUE(Save(1, PatternImage(2), image));
+    EXPECT_EQ(std::filesystem::status(folder.At("UNIT1.DAT")).permissions(), std::filesystem::perms(0640));
+}
+
+#endif
+
+}  // namespace
+}  // namespace velmoria

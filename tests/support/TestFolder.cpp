@@ -1,0 +1,96 @@
+#include "TestFolder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <process.h>
+#define VELMORIA_GETPID _getpid
+#else
+#include <unistd.h>
+#define VELMORIA_GETPID getpid
+#endif
+
+namespace velmoria::test {
+namespace fs = std::filesystem;
+
+fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8FromPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+namespace {
+
+std::atomic<int> folderCount{0};
+
+void MakeWritable(const fs::path& root) {
+    std::error_code ignored;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        ignored);
+    }
+}
+
+}  // namespace
+
+TestFolder::TestFolder(std::string_view leafUtf8) {
+    base_ = fs::temp_directory_path() /
+            ("velmoria-test-" + std::to_string(VELMORIA_GETPID()) + "-" + std::to_string(folderCount++));
+    root_ = base_ / PathFromUtf8(leafUtf8);
+    fs::create_directories(root_);
+    root_ = fs::canonical(root_);
+    utf8_ = Utf8FromPath(root_);
+}
+
+TestFolder::~TestFolder() {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    MakeWritable(base_);
+    fs::remove_all(base_, ignored);
+}
+
+void TestFolder::Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream out(At(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write test file " + std::string(name));
+}
+
+void TestFolder::Write(std::string_view name, const UnitImage& image) const { Write(name, Bytes(image)); }
+
+std::vector<std::uint8_t> TestFolder::Read(std::string_view name) const {
+    std::ifstream in(At(name), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read test file " + std::string(name));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool TestFolder::Exists(std::string_view name) const { return fs::exists(At(name)); }
+
+std::vector<std::string> TestFolder::Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void TestFolder::SetReadOnly(std::string_view name) const {
+    fs::permissions(At(name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+UnitImage PatternImage(std::uint8_t seed) {
+    UnitImage image{};
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> Bytes(const UnitImage& image) { return {image.begin(), image.end()}; }
+
+}  // namespace velmoria::test

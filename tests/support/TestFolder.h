@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "NoteMessages.h"
+#include "UnitImage.h"
+
+namespace velmoria::test {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TestFolder {
+public:
+    explicit TestFolder(std::string_view leafUtf8 = "game");
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::string& path() const { return utf8_; }
+    std::filesystem::path At(std::string_view name) const { return root_ / PathFromUtf8(name); }
+
+    void Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
+    void Write(std::string_view name, const UnitImage& image) const;
+    std::vector<std::uint8_t> Read(std::string_view name) const;
+    bool Exists(std::string_view name) const;
+    std::vector<std::string> Entries() const;  // sorted bare names
+    void SetReadOnly(std::string_view name) const;
+
+private:
+    std::filesystem::path base_;
+    std::filesystem::path root_;
+    std::string utf8_;
+};
+
+// A unit image whose every byte depends on `seed`, so that two images never agree by chance.
+UnitImage PatternImage(std::uint8_t seed);
+std::vector<std::uint8_t> Bytes(const UnitImage& image);
+
+// Collects what the core reports, for the test to compare.
+struct MessageLog {
+    std::vector<NoteMessage> messages;
+    MessageSink Sink() {
+        return [this](const NoteMessage& message) { messages.push_back(message); };
+    }
+};
+
+}  // namespace velmoria::test

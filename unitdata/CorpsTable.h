@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "UnitImage.h"
+
+namespace velmoria {
+
+// The four corps, in the order the window and every loop handle them.
+enum class Corps { Swordsmen, Cavalry, DragonKnights, Engineers };
+
+inline constexpr std::array<Corps, 4> kAllCorps = {Corps::Swordsmen, Corps::Cavalry,
+                                                   Corps::DragonKnights, Corps::Engineers};
+
+// Bits of a unit's flag byte; bits 2 to 7 belong to the game and are never touched.
+inline constexpr std::uint8_t FLAG_GROUND = 0x01;  // 対地
+inline constexpr std::uint8_t FLAG_AIR = 0x02;     // 航空
+
+inline constexpr std::size_t kFlagByteOffset = 22;  // from a unit entry's base offset
+
+struct CorpsFlags {
+    bool ground = false;
+    bool air = false;
+
+    friend bool operator==(const CorpsFlags&, const CorpsFlags&) = default;
+};
+
+struct CorpsInfo {
+    Corps corps;
+    std::string_view key;      // ASCII name, for the command line and JSON
+    std::string_view caption;  // UTF-8, as the window's group box shows it
+    std::span<const std::uint16_t> baseOffsets;  // the first one is the display entry
+};
+
+const CorpsInfo& CorpsTable(Corps corps);
+
+// Flags of the corps's display entry: what the window shows for the whole corps.
+CorpsFlags ReadCorpsFlags(const UnitImage& image, Corps corps);
+
+// Writes bits 0 and 1 of every unit of the corps; bits 2 to 7 and all other bytes stay.
+void ApplyCorpsFlags(UnitImage& image, Corps corps, CorpsFlags flags);
+
+// True when every unit of the corps carries the display entry's two flags.
+bool CorpsFlagsUniform(const UnitImage& image, Corps corps);
+
+}  // namespace velmoria

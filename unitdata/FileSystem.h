@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmoria {
+
+// What a folder entry is, as far as loading and saving a unit file care.
+struct EntryInfo {
+    bool exists = false;
+    bool directory = false;
+    bool readOnly = false;
+    bool hidden = false;
+    bool system = false;
+};
+
+// A unit file held open for reading and writing, with no other program allowed to use it.
+class HeldFile {
+public:
+    virtual ~HeldFile() = default;
+    virtual std::uint64_t Size() = 0;
+    // Reads from offset 0 until the buffer is full or the file ends; returns the count read.
+    virtual std::size_t ReadFromStart(std::span<std::uint8_t> buffer) = 0;
+};
+
+// The new content of a unit file, written beside it before it is swapped in.
+class ReplacementFile {
+public:
+    virtual ~ReplacementFile() = default;
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;  // a short write is a full disk
+    virtual void Flush() = 0;                                    // durable on disk when it returns
+    virtual void Close() = 0;
+};
+
+// A folder made current, in which unit files are named by their bare names. Every method that
+// fails after a file was opened throws FileError.
+class Folder {
+public:
+    virtual ~Folder() = default;
+    virtual std::string FullPath(std::string_view name) const = 0;  // for reports, UTF-8
+    virtual EntryInfo Inspect(std::string_view name) = 0;
+    // Opens an existing regular file exclusively; nullptr when the system refuses.
+    virtual std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) = 0;
+    // Starts the new content of `name` beside it, with the permissions `name` has.
+    virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) = 0;
+    // Swaps the closed replacement in for `name` in one step. The target stays held for as
+    // long as the platform lets a held file be replaced.
+    virtual void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) = 0;
+    virtual void DiscardReplacement(std::string_view name) noexcept = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Makes `path` the process's current folder; nullptr when the system refuses it.
+    virtual std::unique_ptr<Folder> Enter(const std::string& path) = 0;
+};
+
+// The platform's own file system: Win32 on Windows, POSIX elsewhere.
+FileSystem& NativeFileSystem();
+
+// Name of the file that a save writes before swapping it in for `name`. A save that was cut
+// short leaves it behind; the next save of the same note reuses and removes it.
+inline std::string ReplacementName(std::string_view name) {
+    return std::string(name) + ".velmoria-new";
+}
+
+}  // namespace velmoria

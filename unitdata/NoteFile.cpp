@@ -1,0 +1,118 @@
+#include "NoteFile.h"
+
+#include <optional>
+
+#include "FileError.h"
+
+namespace velmoria {
+namespace {
+
+enum class Purpose { Load, Save };
+
+struct OpenNote {
+    NoteSlot slot;
+    std::string name;
+    std::unique_ptr<Folder> folder;
+    std::unique_ptr<HeldFile> file;
+};
+
+bool Refuses(const EntryInfo& entry, Purpose purpose) {
+    if (entry.directory || entry.readOnly) return true;
+    // Windows will not recreate a hidden or system file with normal attributes; the save keeps
+    // that rule on every platform so that such a file is never silently stripped of them.
+    return purpose == Purpose::Save && (entry.hidden || entry.system);
+}
+
+std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& directory, NoteSlot slot,
+                                     Purpose purpose, const MessageSink& sink) {
+    std::unique_ptr<Folder> folder = fs.Enter(directory);
+    if (!folder) {
+        sink(FolderUnavailableMessage(directory));
+        return std::nullopt;
+    }
+    std::string name = NoteFileName(slot);
+    const EntryInfo entry = folder->Inspect(name);
+    if (!entry.exists) {
+        sink(MissingMessage(slot));
+        return std::nullopt;
+    }
+    std::unique_ptr<HeldFile> file = Refuses(entry, purpose) ? nullptr : folder->OpenExclusive(name);
+    if (!file) {
+        sink(OpenRefusedMessage());
+        return std::nullopt;
+    }
+    return OpenNote{slot, std::move(name), std::move(folder), std::move(file)};
+}
+
+// The whole file, or nothing when its length is not that of a unit file.
+std::optional<UnitImage> ReadWhole(OpenNote& note, std::uint64_t& size) {
+    size = note.file->Size();
+    if (size != kUnitFileSize) return std::nullopt;
+    UnitImage image;
+    if (note.file->ReadFromStart(image) != image.size()) {
+        throw FileError(FileErrorKind::EndOfFile, note.folder->FullPath(note.name), 0);
+    }
+    return image;
+}
+
+void Replace(OpenNote& note, const UnitImage& image) {
+    try {
+        std::unique_ptr<ReplacementFile> out = note.folder->CreateReplacement(note.name);
+        out->Write(image);
+        out->Flush();
+        out->Close();
+        out.reset();
+        note.folder->CommitReplacement(note.name, std::move(note.file));
+    } catch (...) {
+        note.folder->DiscardReplacement(note.name);
+        throw;
+    }
+}
+
+}  // namespace
+
+bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
+              const MessageSink& sink, FileSystem& fs) {
+    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Load, sink);
+    if (!note) return false;
+    std::uint64_t size = 0;
+    std::optional<UnitImage> content = ReadWhole(*note, size);
+    if (!content) {
+        sink(WrongSizeMessage(slot, size));
+        return false;
+    }
+    image = *content;
+    return true;
+}
+
+bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
+              const UnitImage& loaded, const MessageSink& sink, FileSystem& fs) {
+    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
+    if (!note) return false;
+    std::uint64_t size = 0;
+    std::optional<UnitImage> onDisk = ReadWhole(*note, size);
+    if (!onDisk || *onDisk != loaded) {
+        sink(ChangedOnDiskMessage(slot));
+        return false;
+    }
+    Replace(*note, image);
+    return true;
+}
+
+bool EditSlot(const std::string& directory, NoteSlot slot,
+              const std::function<void(UnitImage&)>& edit, const MessageSink& sink,
+              FileSystem& fs) {
+    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
+    if (!note) return false;
+    std::uint64_t size = 0;
+    std::optional<UnitImage> image = ReadWhole(*note, size);
+    if (!image) {
+        sink(WrongSizeMessage(slot, size));
+        return false;
+    }
+    edit(*image);
+    Replace(*note, *image);
+    return true;
+}
+
+}  // namespace velmoria

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "FileSystem.h"
+#include "NoteMessages.h"
+#include "UnitImage.h"
+
+namespace velmoria {
+
+// Each operation makes `directory` current, finds the note's unit file there by its bare name and
+// holds it exclusively for the whole transfer. A missing or refused file (or folder) is reported
+// through `sink` and the call returns false with nothing changed; an I/O error after the open is
+// thrown as FileError. A missing unit file is never created.
+
+// Reads the note into `image`. A file that is not exactly 14000 bytes is refused.
+bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
+              const MessageSink& sink, FileSystem& fs = NativeFileSystem());
+
+// Writes `image` as the note's new content, but only while the file still holds `loaded`, the
+// content this program last read from or wrote to it. The new content is written beside the file,
+// flushed and swapped in, so the file is always either the old content or the new one.
+bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
+              const UnitImage& loaded, const MessageSink& sink,
+              FileSystem& fs = NativeFileSystem());
+
+// Reads the note, lets `edit` change it and saves it, holding the file from the read to the swap.
+bool EditSlot(const std::string& directory, NoteSlot slot, const std::function<void(UnitImage&)>& edit,
+              const MessageSink& sink, FileSystem& fs = NativeFileSystem());
+
+}  // namespace velmoria

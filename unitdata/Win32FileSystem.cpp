@@ -1,0 +1,218 @@
+// The file layer on Windows: wide calls throughout, files opened with no sharing at all, and the
+// new content swapped in with MoveFileExW, which replaces the file in one step on NTFS and Wine.
+#include <windows.h>
+
+#include "FileError.h"
+#include "FileSystem.h"
+#include "WideText.h"
+
+namespace velmoria {
+namespace {
+
+FileErrorKind KindOf(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return FileErrorKind::AccessDenied;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return FileErrorKind::SharingViolation;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileErrorKind::DiskFull;
+        case ERROR_HANDLE_EOF:
+            return FileErrorKind::EndOfFile;
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+        case ERROR_GEN_FAILURE:
+            return FileErrorKind::HardIO;
+        default:
+            return FileErrorKind::Generic;
+    }
+}
+
+[[noreturn]] void ThrowLastError(const std::wstring& path) {
+    const DWORD error = GetLastError();
+    throw FileError(KindOf(error), Narrow(path), static_cast<long>(error));
+}
+
+// A path that the system accepts whatever its length: past MAX_PATH it takes the \\?\ form.
+std::wstring SystemPath(std::wstring path) {
+    if (path.size() < MAX_PATH || path.starts_with(L"\\\\?\\")) return path;
+    if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    HANDLE get() const { return handle_; }
+    // Closes now, so that a failing close can be reported.
+    void Close(const std::wstring& path) {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        if (!CloseHandle(handle)) ThrowLastError(path);
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class Win32HeldFile final : public HeldFile {
+public:
+    Win32HeldFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
+
+    std::uint64_t Size() override {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle_.get(), &size)) ThrowLastError(path_);
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
+    std::size_t ReadFromStart(std::span<std::uint8_t> buffer) override {
+        if (!SetFilePointerEx(handle_.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) ThrowLastError(path_);
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            DWORD got = 0;
+            if (!ReadFile(handle_.get(), buffer.data() + done, static_cast<DWORD>(buffer.size() - done), &got,
+                          nullptr)) {
+                ThrowLastError(path_);
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    Handle handle_;
+    std::wstring path_;
+};
+
+class Win32ReplacementFile final : public ReplacementFile {
+public:
+    Win32ReplacementFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
+
+    void Write(std::span<const std::uint8_t> bytes) override {
+        DWORD put = 0;
+        if (!WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
+            ThrowLastError(path_);
+        }
+        if (put != bytes.size()) throw FileError(FileErrorKind::DiskFull, Narrow(path_), ERROR_DISK_FULL);
+    }
+
+    void Flush() override {
+        if (!FlushFileBuffers(handle_.get())) ThrowLastError(path_);
+    }
+
+    void Close() override { handle_.Close(path_); }
+
+private:
+    Handle handle_;
+    std::wstring path_;
+};
+
+class Win32Folder final : public Folder {
+public:
+    explicit Win32Folder(std::wstring path) : path_(std::move(path)) {}
+
+    std::string FullPath(std::string_view name) const override { return Narrow(Join(Widen(name))); }
+
+    EntryInfo Inspect(std::string_view name) override {
+        const std::wstring path = SystemPath(Join(Widen(name)));
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+            const DWORD error = GetLastError();
+            return {.exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND};
+        }
+        const DWORD attributes = data.dwFileAttributes;
+        return {.exists = true,
+                .directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                .readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+                .hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
+                .system = (attributes & FILE_ATTRIBUTE_SYSTEM) != 0};
+    }
+
+    std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
+        const std::wstring path = Join(Widen(name));
+        const std::wstring systemPath = SystemPath(path);
+        const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        auto file = std::make_unique<Win32HeldFile>(handle, path);
+        if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;
+        return file;
+    }
+
+    std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
+        const std::wstring path = Join(Widen(ReplacementName(name)));
+        const std::wstring systemPath = SystemPath(path);
+        const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
+        return std::make_unique<Win32ReplacementFile>(handle, path);
+    }
+
+    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+        // Windows cannot replace a file that is open, even by this process, so the hold ends
+        // right before the swap.
+        target.reset();
+        const std::wstring path = Join(Widen(name));
+        const std::wstring from = SystemPath(Join(Widen(ReplacementName(name))));
+        const std::wstring to = SystemPath(path);
+        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            ThrowLastError(path);
+        }
+    }
+
+    void DiscardReplacement(std::string_view name) noexcept override {
+        const std::wstring path = SystemPath(Join(Widen(ReplacementName(name))));
+        DeleteFileW(path.c_str());
+    }
+
+private:
+    std::wstring Join(const std::wstring& name) const {
+        std::wstring full = path_;
+        if (!full.empty() && full.back() != L'\\' && full.back() != L'/') full += L'\\';
+        return full + name;
+    }
+
+    std::wstring path_;
+};
+
+// The absolute form of a folder, with backslashes only, as the \\?\ form of long paths needs.
+std::wstring FullFolderPath(std::wstring folder) {
+    // "C:" alone names drive C's current folder; the program's folder is the drive's root.
+    if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
+    const DWORD length = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return folder;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(folder.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return folder;
+    full.resize(written);
+    return full;
+}
+
+class Win32FileSystem final : public FileSystem {
+public:
+    std::unique_ptr<Folder> Enter(const std::string& path) override {
+        std::wstring folder = FullFolderPath(Widen(path));
+        const std::wstring systemPath = SystemPath(folder);
+        if (!SetCurrentDirectoryW(systemPath.c_str())) return nullptr;
+        return std::make_unique<Win32Folder>(std::move(folder));
+    }
+};
+
+}  // namespace
+
+FileSystem& NativeFileSystem() {
+    static Win32FileSystem fileSystem;
+    return fileSystem;
+}
+
+}  // namespace velmoria
