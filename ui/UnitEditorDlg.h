@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "CorpsTable.h"
+#include "NoteMessages.h"
+#include "UnitImage.h"
+#include "framework/CDialog.h"
+#include "framework/CFont.h"
+#include "framework/Controls.h"
+#include "framework/MessageMap.h"
+
+// The program's working window: the list of five notes, the two flags of the four corps as eight
+// check boxes, and the button that writes them into every unit of each corps.
+class CUnitEditorDlg : public CDialog {
+public:
+    explicit CUnitEditorDlg(CWnd* parent = nullptr);
+    ~CUnitEditorDlg() override = default;
+
+protected:
+    void DoDataExchange() override;
+    BOOL OnInitDialog() override;
+    bool OnCommand(UINT id, UINT code) override;
+    bool OnNotify(NMHDR* header, LRESULT* result) override;
+    bool OnSysCommand(UINT command, LPARAM lParam) override;
+    bool OnPaint() override;
+    HICON OnQueryDragIcon() override { return m_hIcon; }
+
+private:
+    enum FlagBox { kGroundBox, kAirBox };
+
+    void OnNoteClick(NMHDR* header, LRESULT* result);
+    void OnChange();
+
+    void AddAboutMenuEntry() const;
+    void ApplyControlFont();
+    void FillNoteList() const;
+    void ShowCorpsFlags() const;
+    void ClearCorpsFlags() const;
+    velmoria::CorpsFlags CheckedFlags(velmoria::Corps corps) const;
+    velmoria::MessageSink Messages() const;
+
+    static const std::array<CommandEntry<CUnitEditorDlg>, 1> kCommandMap;
+    static const std::array<NotifyEntry<CUnitEditorDlg>, 1> kNotifyMap;
+
+    HICON m_hIcon;
+    std::string m_programFolder;  // UTF-8
+    CFont m_font;
+    std::array<CStatic, 4> m_groups;                  // in corps order
+    std::array<std::array<CButton, 2>, 4> m_checks;  // in corps order: 対地, 航空
+    CListCtrl m_noteList;
+    CButton m_change;
+    CButton m_exit;
+    velmoria::UnitImage m_image{};
+    velmoria::NoteSlot m_slot = -1;
+    // What the file of m_slot held when it was last read or written here; empty while the image
+    // holds no data of that note, so that a save can never put one note's data into another's file.
+    std::optional<velmoria::UnitImage> m_onDisk;
+};

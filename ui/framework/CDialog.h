@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CWnd.h"
+
+// A modal dialog built from a dialog template resource. One static dialog procedure finds the
+// object and hands every message to Dispatch, which calls the small virtual hooks below; whatever a
+// hook throws is reported there to the user, never let through into the system's code.
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
+
+    INT_PTR DoModal();
+    void EndDialog(int result) const { ::EndDialog(m_hWnd, result); }
+
+protected:
+    // Binds the member wrappers to their controls; called by OnInitDialog.
+    virtual void DoDataExchange() {}
+    // The focus goes to the first tab stop when this returns TRUE.
+    virtual BOOL OnInitDialog();
+    virtual bool OnCommand(UINT id, UINT code);
+    virtual bool OnNotify(NMHDR* /*header*/, LRESULT* /*result*/) { return false; }
+    virtual bool OnSysCommand(UINT /*command*/, LPARAM /*lParam*/) { return false; }
+    virtual bool OnPaint() { return false; }
+    virtual HICON OnQueryDragIcon() { return nullptr; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+    void DDX_Control(int id, CWnd& control) const { control.Attach(::GetDlgItem(m_hWnd, id)); }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND Owner() const;
+    void CenterOverOwner() const;
+
+    UINT m_templateId;
+    CWnd* m_parent;
+};
