@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "CorpsTable.h"
+#include "FlagTable.h"
+#include "NoteMessages.h"
+
+namespace velmoria::cli {
+
+enum class Command { Show, Set, Help, Version };
+
+inline constexpr std::string_view kEveryCorps = "all";  // CORPS of a change that names every corps
+
+inline constexpr NoteSlot kFirstNote = 0;
+inline constexpr NoteSlot kLastNote = 4;
+
+// One CORPS.FLAG=on|off of a set; no corps means every corps.
+struct FlagChange {
+    std::optional<Corps> corps;
+    Flag flag = Flag::Ground;
+    bool on = false;
+
+    friend bool operator==(const FlagChange&, const FlagChange&) = default;
+};
+
+struct Arguments {
+    Command command = Command::Help;
+    std::string directory = ".";
+    std::optional<NoteSlot> note;  // show: every note when empty
+    bool json = false;
+    std::vector<FlagChange> changes;  // in command-line order; a later one wins
+
+    friend bool operator==(const Arguments&, const Arguments&) = default;
+};
+
+// What was wrong with the command line, naming the offending word.
+struct UsageError {
+    std::string message;
+};
+
+// The words a change accepts for CORPS, for messages and help: "swordsmen, ..., all".
+std::string CorpsChoices();
+
+// Reads the words after the program's name. Touches nothing outside its arguments.
+std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words);
+
+}  // namespace velmoria::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "CorpsTable.h"
+#include "NoteMessages.h"
+#include "UnitImage.h"
+
+namespace velmoria::cli {
+
+// One corps as the window shows it, and whether its other units agree with what is shown.
+struct CorpsState {
+    CorpsFlags flags;
+    bool uniform = false;
+};
+
+// What a command learnt about one note: its corps in `Corps` order, or why it could not be read.
+struct NoteReport {
+    NoteSlot note = 0;
+    std::string file;
+    std::optional<std::array<CorpsState, kAllCorps.size()>> corps;
+    std::string error;  // the core's message, when `corps` is empty
+};
+
+NoteReport ReportOf(NoteSlot note, const UnitImage& image);
+NoteReport FailedReport(NoteSlot note, std::string message);
+
+}  // namespace velmoria::cli

@@ -1,0 +1,43 @@
+#include "SetCommand.h"
+
+#include <array>
+#include <optional>
+
+#include "NoteFile.h"
+#include "PlainReport.h"
+
+namespace velmoria::cli {
+namespace {
+
+void ApplyChanges(UnitImage& image, std::span<const FlagChange> changes) {
+    std::array<CorpsFlags, kAllCorps.size()> shown{};
+    for (Corps corps : kAllCorps) shown[CorpsIndex(corps)] = ReadCorpsFlags(image, corps);
+    for (const FlagChange& change : changes) {
+        for (Corps corps : kAllCorps) {
+            if (change.corps && *change.corps != corps) continue;
+            shown[CorpsIndex(corps)].*FlagTable(change.flag).member = change.on;
+        }
+    }
+    for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, shown[CorpsIndex(corps)]);
+}
+
+}  // namespace
+
+ExitStatus RunSet(const Arguments& arguments, const std::string& directory, const Streams& streams,
+                  FileSystem& fs) {
+    const NoteSlot note = arguments.note.value();
+    std::string message;
+    std::optional<NoteReport> saved;
+    const auto edit = [&](UnitImage& image) {
+        ApplyChanges(image, arguments.changes);
+        saved = ReportOf(note, image);
+    };
+    if (!EditSlot(directory, note, edit, [&](const NoteMessage& m) { message = m.text; }, fs)) {
+        streams.Report(message);
+        return kNoteFailed;
+    }
+    streams.out << PlainReport(*saved);
+    return kDone;
+}
+
+}  // namespace velmoria::cli
