@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Arguments.h"
+
+namespace velmoria::cli {
+namespace {
+
+using Words = std::vector<std::string>;
+
+std::variant<Arguments, UsageError> Parse(const Words& words) { return ParseArguments(words); }
+
+Arguments Show(std::string directory = ".", std::optional<NoteSlot> note = std::nullopt, bool json = false) {
+    return {Command::Show, std::move(directory), note, json, {}};
+}
+
+Arguments Set(NoteSlot note, std::vector<FlagChange> changes, std::string directory = ".") {
+    return {Command::Set, std::move(directory), note, false, std::move(changes)};
+}
+
+Arguments Only(Command command) { return {command, ".", std::nullopt, false, {}}; }
+
+struct GoodLine {
+    Words words;
+    Arguments expected;
+};
+
+TEST(ParseArguments, ReadsGoodCommandLines) {
+    const std::vector<GoodLine> lines = {
+        {{"show"}, Show()},
+        {{"show", "--dir", "ゲーム フォルダ", "--note", "3", "--json"}, Show("ゲーム フォルダ", 3, true)},
+        {{"show", "--note=0", "--dir=-odd"}, Show("-odd", 0)},
+        {{"set", "--note", "2", "cavalry.air=on", "dragonknights.ground=off"},
+         Set(2, {{Corps::Cavalry, Flag::Air, true}, {Corps::DragonKnights, Flag::Ground, false}})},
+        {{"set", "all.ground=off", "--dir", "d", "engineers.ground=on", "--note", "4"},
+         Set(4, {{std::nullopt, Flag::Ground, false}, {Corps::Engineers, Flag::Ground, true}}, "d")},
+        {{"set", "--note", "1", "swordsmen.air=on", "swordsmen.air=off"},
+         Set(1, {{Corps::Swordsmen, Flag::Air, true}, {Corps::Swordsmen, Flag::Air, false}})},
+        {{"--help"}, Only(Command::Help)},
+        {{"-h"}, Only(Command::Help)},
+        {{"--version"}, Only(Command::Version)},
+        {{"show", "--json", "--help"}, Only(Command::Help)},
+        {{"set", "--version"}, Only(Command::Version)},
+    };
+    for (const GoodLine& line : lines) {
+        SCOPED_TRACE(testing::PrintToString(line.words));
+        const auto parsed = Parse(line.words);
+        ASSERT_TRUE(std::holds_alternative<Arguments>(parsed)) << std::get<UsageError>(parsed).message;
+        EXPECT_EQ(std::get<Arguments>(parsed), line.expected);
+    }
+}
+
+struct BadLine {
+    Words words;
+    std::string named;  // what the message must quote or say
+};
+
+TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
+    const std::vector<BadLine> lines = {
+        {{}, "no command"},
+        {{"list"}, "unknown command 'list'"},
+        {{"--frob"}, "unknown option '--frob'"},
+        {{"--dir=x", "show"}, "before '--dir'"},
+        {{"show", "--frob"}, "unknown option '--frob'"},
+        {{"show", "-x"}, "unknown option '-x'"},
+        {{"show", "--note"}, "'--note' needs a value"},
+        {{"show", "--note", "--json"}, "'--note' needs a value"},
+        {{"show", "--dir="}, "'--dir' needs a value"},
+        {{"show", "--note", "5"}, "note '5' is outside 0 to 4"},
+        {{"show", "--note", "-1"}, "note '-1' is outside 0 to 4"},
+        {{"show", "--note", "99999999999"}, "note '99999999999' is outside 0 to 4"},
+        {{"show", "--note", "1x"}, "'1x' is not a note number"},
+        {{"show", "--note", ""}, "'--note' needs a value"},
+        {{"show", "--note", "1", "--note", "2"}, "'--note' given twice"},
+        {{"show", "--json=yes"}, "'--json' takes no value"},
+        {{"show", "cavalry.air=on"}, "unexpected argument 'cavalry.air=on'"},
+        {{"set", "--json", "--note", "1", "cavalry.air=on"}, "'--json' does not apply to set"},
+        {{"set", "cavalry.air=on"}, "set needs --note"},
+        {{"set", "--note", "1"}, "CORPS.FLAG=on|off"},
+        {{"set", "--note", "1", "knights.air=on"}, "unknown corps 'knights'"},
+        {{"set", "--note", "1", ".air=on"}, "unknown corps ''"},
+        {{"set", "--note", "1", "cavalry.sea=on"}, "unknown flag 'sea'"},
+        {{"set", "--note", "1", "cavalry.air=yes"}, "unknown value 'yes'"},
+        {{"set", "--note", "1", "cavalry.air="}, "missing value in 'cavalry.air='"},
+        {{"set", "--note", "1", "cavalry.air"}, "'cavalry.air' is not CORPS.FLAG=on|off"},
+        {{"set", "--note", "1", "cavalryair=on"}, "'cavalryair=on' is not CORPS.FLAG=on|off"},
+        {{"set", "--note", "7", "cavalry.air=on"}, "note '7' is outside 0 to 4"},
+    };
+    for (const BadLine& line : lines) {
+        SCOPED_TRACE(testing::PrintToString(line.words));
+        const auto parsed = Parse(line.words);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+        EXPECT_NE(std::get<UsageError>(parsed).message.find(line.named), std::string::npos)
+            << std::get<UsageError>(parsed).message;
+    }
+}
+
+TEST(ParseArguments, ABadWordNamesTheChoices) {
+    const auto corps = Parse({"set", "--note", "1", "x.air=on"});
+    EXPECT_NE(std::get<UsageError>(corps).message.find("(swordsmen, cavalry, dragonknights, engineers, all)"),
+              std::string::npos);
+    const auto flag = Parse({"set", "--note", "1", "all.x=on"});
+    EXPECT_NE(std::get<UsageError>(flag).message.find("(ground or air)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmoria::cli

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CliFixture.h"
+#include "FileError.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::cli::test {
+namespace {
+
+using velmoria::test::Bytes;
+using velmoria::test::TestFolder;
+
+class FiveNotes : public testing::Test {
+protected:
+    FiveNotes() {
+        for (NoteSlot note = 0; note <= 4; ++note) folder.Write(Name(note), WithFlags(Seed(note), {}));
+    }
+
+    static std::string Name(NoteSlot note) { return "UNIT" + std::to_string(note) + ".DAT"; }
+    static std::uint8_t Seed(NoteSlot note) { return static_cast<std::uint8_t>(40 + note); }
+
+    void ExpectUntouched() const {
+        for (NoteSlot note = 0; note <= 4; ++note) EXPECT_EQ(folder.Read(Name(note)), Bytes(WithFlags(Seed(note), {})));
+        EXPECT_EQ(folder.Entries().size(), 5u);
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(FiveNotes, UsageErrorsNameTheProblemAndWriteNothing) {
+    const std::string dir = folder.path();
+    const std::vector<Words> lines = {
+        {"set", "--dir", dir, "--note", "9", "all.air=on"},
+        {"set", "--dir", dir, "--note", "1", "all.air=maybe"},
+        {"set", "--dir", dir, "--note", "1", "cavalry.air=on", "pikemen.air=on"},
+        {"set", "--dir", dir, "all.air=on"},
+        {"set", "--dir", dir, "--note", "1", "--json", "cavalry.air=on"},
+        {"show", "--dir", dir, "--bogus"},
+        {"frobnicate", "--dir", dir},
+    };
+    for (const Words& line : lines) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        const Outcome outcome = RunCli(line);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("velmoria-cli: ", 0), 0u) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with("\nTry 'velmoria-cli --help'.\n")) << outcome.err;
+        ExpectUntouched();
+    }
+}
+
+// Each read makes the folder current, so a relative folder must still name the same folder for
+// the notes after the first.
+TEST_F(FiveNotes, RelativeFolderServesEveryNote) {
+    std::filesystem::current_path(folder.At(".."));
+    const std::string leaf = velmoria::test::Utf8FromPath(folder.At(".").parent_path().filename());
+    const Outcome outcome = RunCli({"show", "--dir", leaf});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.out.find("ノート 4: UNIT4.DAT"), std::string::npos) << outcome.out;
+}
+
+TEST(HelpAndVersion, AreWrittenToStandardOutput) {
+    const Outcome help = RunCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find("velmoria-cli set --note N [--dir DIR] CORPS.FLAG=on|off"), std::string::npos);
+    EXPECT_NE(help.out.find("swordsmen, cavalry, dragonknights, engineers, all"), std::string::npos);
+    EXPECT_EQ(RunCli({"show", "-h"}), help);
+
+    EXPECT_EQ(RunCli({"--version"}), (Outcome{0, "velmoria-cli " VELMORIA_VERSION "\n", ""}));
+}
+
+// The native file system, whose unit files fail as a bad disk would once they are open.
+class FailingReads final : public FileSystem {
+public:
+    std::unique_ptr<Folder> Enter(const std::string& path) override {
+        std::unique_ptr<Folder> real = NativeFileSystem().Enter(path);
+        return real ? std::make_unique<FailingFolder>(std::move(real)) : nullptr;
+    }
+
+private:
+    class FailingFile final : public HeldFile {
+    public:
+        explicit FailingFile(std::string path) : path_(std::move(path)) {}
+        std::uint64_t Size() override { throw FileError(FileErrorKind::HardIO, path_, 23); }
+        std::size_t ReadFromStart(std::span<std::uint8_t>) override { return 0; }
+
+    private:
+        std::string path_;
+    };
+
+    class FailingFolder final : public Folder {
+    public:
+        explicit FailingFolder(std::unique_ptr<Folder> real) : real_(std::move(real)) {}
+        std::string FullPath(std::string_view name) const override { return real_->FullPath(name); }
+        EntryInfo Inspect(std::string_view name) override { return real_->Inspect(name); }
+        std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
+            return real_->OpenExclusive(name) ? std::make_unique<FailingFile>(FullPath(name)) : nullptr;
+        }
+        std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
+            return real_->CreateReplacement(name);
+        }
+        void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+            real_->CommitReplacement(name, std::move(target));
+        }
+        void DiscardReplacement(std::string_view name) noexcept override { real_->DiscardReplacement(name); }
+
+    private:
+        std::unique_ptr<Folder> real_;
+    };
+};
+
+TEST_F(FiveNotes, FileErrorAfterTheOpenIsReportedWithItsKindAndPath) {
+    FailingReads fs;
+    const std::string path = velmoria::test::Utf8FromPath(folder.At("UNIT1.DAT"));
+    const std::string expected = ErrorLines({path + ": ハードウェアの入出力エラーが発生しました."});
+    const std::vector<Words> lines = {{"show", "--dir", folder.path(), "--note", "1"},
+                                      {"set", "--dir", folder.path(), "--note", "1", "all.ground=on"}};
+    for (const Words& line : lines) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        EXPECT_EQ(RunCli(line, fs), (Outcome{1, "", expected}));
+        ExpectUntouched();
+    }
+}
+
+}  // namespace
+}  // namespace velmoria::cli::test

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "CliFixture.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::cli::test {
+namespace {
+
+using velmoria::test::Bytes;
+using velmoria::test::TestFolder;
+
+const CorpsFlagSet kStart = {{{true, false}, {false, false}, {true, true}, {false, true}}};
+
+struct SetCase {
+    Words changes;
+    CorpsFlagSet expected;
+};
+
+TEST(SetCommand, ChangesOnlyTheNamedFlagsInEveryUnitOfEachCorps) {
+    const std::vector<SetCase> cases = {
+        {{"cavalry.air=on"}, {{{true, false}, {false, true}, {true, true}, {false, true}}}},
+        {{"swordsmen.ground=off", "dragonknights.air=off"},
+         {{{false, false}, {false, false}, {true, false}, {false, true}}}},
+        {{"all.ground=off"}, {{{false, false}, {false, false}, {false, true}, {false, true}}}},
+        {{"all.air=on", "engineers.air=off", "cavalry.ground=on"},
+         {{{true, true}, {true, true}, {true, true}, {false, false}}}},
+        {{"engineers.air=off", "engineers.air=on"}, kStart},
+    };
+    for (const SetCase& setCase : cases) {
+        SCOPED_TRACE(testing::PrintToString(setCase.changes));
+        TestFolder folder;
+        folder.Write("UNIT2.DAT", WithFlags(5, kStart));
+        folder.Write("UNIT3.DAT", WithFlags(6, kStart));
+        Words words = {"set", "--dir", folder.path(), "--note", "2"};
+        words.insert(words.end(), setCase.changes.begin(), setCase.changes.end());
+
+        const Outcome outcome = RunCli(words);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out.rfind("ノート 2: UNIT2.DAT\n", 0), 0u) << outcome.out;
+        EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(WithFlags(5, setCase.expected)));
+        EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(WithFlags(6, kStart)));
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT2.DAT", "UNIT3.DAT"}));
+    }
+}
+
+// The window shows each corps's display entry and its change command writes what it shows into
+// every unit, so units that disagreed come to agree with it, in the named corps and the others.
+TEST(SetCommand, UnitsThatDisagreeTakeTheShownFlags) {
+    TestFolder folder;
+    UnitImage note = WithFlags(7, kStart);
+    FlagByte(note, Corps::Swordsmen, 3) ^= FLAG_GROUND | FLAG_AIR;
+    FlagByte(note, Corps::Engineers, 0) ^= FLAG_AIR;
+    FlagByte(note, Corps::Cavalry, 1) ^= FLAG_GROUND;
+    folder.Write("UNIT0.DAT", note);
+
+    const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", "0", "cavalry.air=on"});
+    EXPECT_EQ(outcome.status, 0);
+    const CorpsFlagSet expected = {{{true, false}, {false, true}, {true, true}, {false, false}}};
+    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(7, expected)));
+    EXPECT_EQ(outcome.out,
+              "ノート 0: UNIT0.DAT\n"
+              "  部隊            対地  航空  全ユニット一致\n"
+              "  剣士隊          ✓     -     ✓\n"
+              "  騎馬隊          -     ✓     ✓\n"
+              "  ドラゴンナイト  ✓     ✓     ✓\n"
+              "  工作隊          -     -     ✓\n");
+}
+
+struct Unreadable {
+    std::string what;
+    std::function<void(const TestFolder&)> prepare;
+    std::string message;
+};
+
+TEST(SetCommand, ANoteThatCannotBeReadIsReportedAndNothingWritten) {
+    const std::vector<Unreadable> cases = {
+        {"missing", [](const TestFolder&) {}, "UNIT1.DAT が見つかりません."},
+        {"read-only",
+         [](const TestFolder& folder) {
+             folder.Write("UNIT1.DAT", WithFlags(1, kStart));
+             folder.SetReadOnly("UNIT1.DAT");
+         },
+         "Error : ファイルが開けませんでした."},
+        {"a folder", [](const TestFolder& folder) { std::filesystem::create_directory(folder.At("UNIT1.DAT")); },
+         "Error : ファイルが開けませんでした."},
+        {"wrong size",
+         [](const TestFolder& folder) { folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(13999, 0)); },
+         "UNIT1.DAT の大きさが 13999 バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした."},
+    };
+    for (const Unreadable& unreadable : cases) {
+        SCOPED_TRACE(unreadable.what);
+        TestFolder folder;
+        folder.Write("UNIT0.DAT", WithFlags(2, kStart));
+        unreadable.prepare(folder);
+        const std::vector<std::string> entries = folder.Entries();
+        const auto content = [&] {
+            const bool isFile = std::filesystem::is_regular_file(folder.At("UNIT1.DAT"));
+            return isFile ? folder.Read("UNIT1.DAT") : std::vector<std::uint8_t>{};
+        };
+        const std::vector<std::uint8_t> before = content();
+
+        const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", "1", "all.air=on"});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, ErrorLines({unreadable.message}));
+        EXPECT_EQ(folder.Entries(), entries);
+        EXPECT_EQ(content(), before);
+        EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(2, kStart)));
+    }
+}
+
+}  // namespace
+}  // namespace velmoria::cli::test

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "CliFixture.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::cli::test {
+namespace {
+
+using velmoria::test::TestFolder;
+
+const std::string kWrongSize =
+    "UNIT2.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.";
+
+// Swordsmen and dragon knights agree; one cavalry unit differs from the shown one; the engineers'
+// display entry differs from all the others.
+UnitImage MixedNote() {
+    UnitImage image = WithFlags(1, {{{true, false}, {false, true}, {true, true}, {false, false}}});
+    FlagByte(image, Corps::Cavalry, 2) ^= FLAG_GROUND;
+    FlagByte(image, Corps::Engineers, 0) ^= FLAG_GROUND;
+    return image;
+}
+
+// Notes 0 and 1 readable, 2 of the wrong size, 3 read-only, 4 missing.
+class ShowCommandTest : public testing::Test {
+protected:
+    ShowCommandTest() {
+        folder.Write("UNIT0.DAT", WithFlags(0, {}));
+        folder.Write("UNIT1.DAT", MixedNote());
+        folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(100, 0x03));
+        folder.Write("UNIT3.DAT", WithFlags(3, {}));
+        folder.SetReadOnly("UNIT3.DAT");
+    }
+
+    std::vector<std::vector<std::uint8_t>> Contents() const {
+        std::vector<std::vector<std::uint8_t>> contents;
+        for (const std::string& name : folder.Entries()) contents.push_back(folder.Read(name));
+        return contents;
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(ShowCommandTest, PlainTableShowsTheWindowsFlagsAndWhetherEveryUnitAgrees) {
+    const Outcome outcome = RunCli({"show", "--dir", folder.path(), "--note", "1"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out,
+              "ノート 1: UNIT1.DAT\n"
+              "  部隊            対地  航空  全ユニット一致\n"
+              "  剣士隊          ✓     -     ✓\n"
+              "  騎馬隊          -     ✓     ✗\n"
+              "  ドラゴンナイト  ✓     ✓     ✓\n"
+              "  工作隊          ✓     -     ✗\n");
+}
+
+TEST_F(ShowCommandTest, UnreadableNotesAreReportedAndTheOthersStillShown) {
+    const auto before = Contents();
+    const Outcome outcome = RunCli({"show", "--dir", folder.path()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
+    EXPECT_EQ(outcome.out.find("ノート 0: UNIT0.DAT\n"), 0u) << outcome.out;
+    EXPECT_NE(outcome.out.find("\n\nノート 1: UNIT1.DAT\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("UNIT2"), std::string::npos);
+    EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(ShowCommandTest, JsonHasOneEntryPerNoteWithItsCorpsOrItsError) {
+    const Outcome outcome = RunCli({"show", "--json", "--dir", folder.path()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out,
+              R"({"notes":[)"
+              R"({"note":0,"file":"UNIT0.DAT","corps":{)"
+              R"("swordsmen":{"ground":false,"air":false,"uniform":true},)"
+              R"("cavalry":{"ground":false,"air":false,"uniform":true},)"
+              R"("dragonknights":{"ground":false,"air":false,"uniform":true},)"
+              R"("engineers":{"ground":false,"air":false,"uniform":true}}},)"
+              R"({"note":1,"file":"UNIT1.DAT","corps":{)"
+              R"("swordsmen":{"ground":true,"air":false,"uniform":true},)"
+              R"("cavalry":{"ground":false,"air":true,"uniform":false},)"
+              R"("dragonknights":{"ground":true,"air":true,"uniform":true},)"
+              R"("engineers":{"ground":true,"air":false,"uniform":false}}},)"
+              R"({"note":2,"file":"UNIT2.DAT","error":")" + kWrongSize + R"("},)"
+              R"({"note":3,"file":"UNIT3.DAT","error":"Error : ファイルが開けませんでした."},)"
+              R"({"note":4,"file":"UNIT4.DAT","error":"UNIT4.DAT が見つかりません."}]})"
+              "\n");
+    EXPECT_EQ(outcome.err, ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
+}
+
+TEST_F(ShowCommandTest, OneReadableNoteIsAllDone) {
+    const Outcome outcome = RunCli({"show", "--json", "--note", "0", "--dir", folder.path()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.rfind(R"({"notes":[{"note":0,"file":"UNIT0.DAT","corps":{"swordsmen":)", 0), 0u);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ShowCommandTest, JsonEscapesTheFolderInAMessage) {
+    const std::string missing = folder.path() + "/no \"such\" folder";
+    const Outcome outcome = RunCli({"show", "--json", "--note", "0", "--dir", missing});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.out.find(R"("error":"Error : フォルダ )"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(R"(no \"such\" folder に移動できませんでした.)"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.err.find("no \"such\" folder に移動できませんでした."), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace velmoria::cli::test
