@@ -1,0 +1,104 @@
+#include "RoundTrips.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "BenchFolder.h"
+#include "CorpsTable.h"
+#include "FileError.h"
+#include "NoteFile.h"
+
+namespace velmoria::bench {
+namespace {
+
+constexpr NoteSlot kSlot = 1;
+
+// Each system call of the floor, failing with the call's name so that a broken run says why.
+class Syscalls {
+public:
+    explicit Syscalls(benchmark::State& state) : state_(state) {}
+
+    bool Check(bool ok, const char* what) {
+        if (!ok && !state_.error_occurred()) {
+            state_.SkipWithError((std::string(what) + ": " + std::strerror(errno)).c_str());
+        }
+        return ok;
+    }
+
+    bool ReadWhole(const std::string& path, UnitImage& image) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (!Check(fd >= 0, "open")) return false;
+        const bool read = Check(::read(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size()), "read");
+        return Check(::close(fd) == 0, "close") && read;
+    }
+
+    bool WriteDurably(const std::string& path, const UnitImage& image) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (!Check(fd >= 0, "open")) return false;
+        const bool written =
+            Check(::write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size()), "write") &&
+            Check(::fsync(fd) == 0, "fsync");
+        return Check(::close(fd) == 0, "close") && written;
+    }
+
+    bool SyncFolder(const std::string& folder) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (!Check(fd >= 0, "open folder")) return false;
+        const bool synced = Check(::fsync(fd) == 0, "fsync folder");
+        return Check(::close(fd) == 0, "close folder") && synced;
+    }
+
+private:
+    benchmark::State& state_;
+};
+
+// One load, edit and save; what went wrong, or nothing.
+std::string CoreRoundTripOnce(const std::string& folder, CorpsFlags flags) {
+    std::string problem;
+    const MessageSink sink = [&problem](const NoteMessage& message) { problem = message.text; };
+    try {
+        UnitImage image{};
+        if (!LoadSlot(folder, kSlot, image, sink)) return problem;
+        const UnitImage loaded = image;
+        for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, flags);
+        SaveSlot(folder, kSlot, image, loaded, sink);
+    } catch (const FileError& error) {
+        problem = error.what();
+    }
+    return problem;
+}
+
+}  // namespace
+
+void CoreRoundTrip(benchmark::State& state, const std::filesystem::path& root) {
+    const BenchFolder folder(root, "core", NoteFileName(kSlot), SampleImage());
+    bool ground = false;
+    for (auto _ : state) {
+        ground = !ground;
+        const std::string problem = CoreRoundTripOnce(folder.path(), {.ground = ground, .air = !ground});
+        if (!problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            break;
+        }
+    }
+}
+
+void MinimalRoundTrip(benchmark::State& state, const std::filesystem::path& root) {
+    const BenchFolder folder(root, "floor", NoteFileName(kSlot), SampleImage());
+    const std::string file = folder.path() + "/" + NoteFileName(kSlot);
+    const std::string temp = ReplacementName(file);
+    Syscalls calls(state);
+    for (auto _ : state) {
+        UnitImage image{};
+        if (!calls.ReadWhole(file, image) || !calls.WriteDurably(temp, image) ||
+            !calls.Check(::rename(temp.c_str(), file.c_str()) == 0, "rename") || !calls.SyncFolder(folder.path())) {
+            break;
+        }
+    }
+}
+
+}  // namespace velmoria::bench

@@ -1,0 +1,77 @@
+// A save killed at any moment leaves the unit file whole, holding the old content or the new one, and
+// the next save clears away whatever the killed one left beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "Inverted.h"
+#include "NoteFile.h"
+#include "SaverProcess.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::test {
+namespace {
+
+using std::chrono::microseconds;
+
+constexpr NoteSlot kSlot = 2;
+
+constexpr int kKills = 120;
+
+// The longest of a few saves made here, so that the kill delays can be spread over whole saves.
+microseconds LongestSave(const TestFolder& folder, MessageLog& log) {
+    std::array<microseconds, 5> durations{};
+    for (microseconds& duration : durations) {
+        const auto start = std::chrono::steady_clock::now();
+        EditSlot(folder.path(), kSlot, [](UnitImage& image) { image = Inverted(image); }, log.Sink());
+        duration = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+    }
+    return *std::max_element(durations.begin(), durations.end());
+}
+
+TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
+    TestFolder folder;
+    MessageLog log;
+    const std::string name = NoteFileName(kSlot);
+    const UnitImage first = PatternImage(4);
+    const UnitImage second = Inverted(first);
+    folder.Write(name, first);
+
+    const microseconds longest = LongestSave(folder, log);
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", longest save " + std::to_string(longest.count()) + " us");
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> delay(0, 3 * longest.count());
+
+    int killedMidSave = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SaverProcess saver(folder.path(), kSlot);
+        std::this_thread::sleep_for(microseconds(delay(random)));
+        const SaverEnding ending = saver.Kill();
+        ASSERT_TRUE(ending.killed) << "kill " << kill << ": the saver ended by itself, code " << ending.exitCode;
+
+        const std::vector<std::uint8_t> onDisk = folder.Read(name);
+        ASSERT_EQ(onDisk.size(), kUnitFileSize) << "kill " << kill;
+        const bool holdsFirst = onDisk == Bytes(first);
+        ASSERT_TRUE(holdsFirst || onDisk == Bytes(second)) << "kill " << kill << ": a mixture of both contents";
+        if (folder.Exists(ReplacementName(name))) ++killedMidSave;
+
+        const UnitImage& current = holdsFirst ? first : second;
+        const UnitImage& next = holdsFirst ? second : first;
+        ASSERT_TRUE(SaveSlot(folder.path(), kSlot, next, current, log.Sink())) << "kill " << kill;
+        ASSERT_EQ(folder.Read(name), Bytes(next)) << "kill " << kill;
+        ASSERT_FALSE(folder.Exists(ReplacementName(name))) << "kill " << kill;
+    }
+    EXPECT_TRUE(log.messages.empty());
+    // Kills that found a replacement file beside the note landed in the middle of a save.
+    EXPECT_GT(killedMidSave, 0);
+    std::printf("%d of %d kills landed in the middle of a save\n", killedMidSave, kKills);
+}
+
+}  // namespace
+}  // namespace velmoria::test

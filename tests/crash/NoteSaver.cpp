@@ -1,0 +1,58 @@
+// Saves one note again and again, flipping every byte each time, until it is killed. Writes one byte
+// to its standard output right before the first save, so that whoever kills it knows it has started.
+// Usage: note_saver <folder> <slot>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FileError.h"
+#include "Inverted.h"
+#include "NoteFile.h"
+
+#ifdef _WIN32
+#include "WideText.h"
+#endif
+
+namespace {
+
+// Should its killer die first, the saver still stops by itself.
+constexpr std::chrono::seconds kLifetime{60};
+
+int Run(const std::vector<std::string>& args) {
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: note_saver <folder> <slot>\n");
+        return 2;
+    }
+    const std::string& folder = args[1];
+    const velmoria::NoteSlot slot = std::stoi(args[2]);
+    const velmoria::MessageSink sink = [](const velmoria::NoteMessage& message) {
+        std::fprintf(stderr, "note_saver: %s\n", message.text.c_str());
+    };
+    const auto flip = [](velmoria::UnitImage& image) { image = velmoria::test::Inverted(image); };
+
+    std::fputc('+', stdout);
+    std::fflush(stdout);
+    const auto end = std::chrono::steady_clock::now() + kLifetime;
+    try {
+        while (std::chrono::steady_clock::now() < end) {
+            if (!velmoria::EditSlot(folder, slot, flip, sink)) return 3;
+        }
+    } catch (const velmoria::FileError& error) {
+        std::fprintf(stderr, "note_saver: %s\n", error.what());
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(velmoria::Narrow(argv[i]));
+    return Run(args);
+}
+#else
+int main(int argc, char** argv) { return Run({argv, argv + argc}); }
+#endif
