@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     velmoria::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::filesystem::remove(root);
+    std::error_code ignored;
+    std::filesystem::remove(root, ignored);
 
     const auto core = reporter.MedianRealTime(kCore);
     const auto floor = reporter.MedianRealTime(kFloor);
