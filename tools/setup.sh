@@ -26,7 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Wine sees the Unix root as drive Z:.
 winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 prefix="${VELMORIA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmoria/wine}"
-stamp="$prefix/.velmoria-ready-1"
+stamp="$prefix/.velmoria-ready-3"
 if [ ! -f "$stamp" ]; then
   echo "setup: preparing the Wine prefix $prefix"
   mkdir -p "$prefix"
@@ -36,11 +36,18 @@ if [ ! -f "$stamp" ]; then
   reg=$(mktemp --suffix=.reg)
   {
     printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-    for face in "ＭＳ ゴシック" "MS Gothic" "MS UI Gothic" "ＭＳ Ｐゴシック" "MS PGothic" "Meiryo UI" "Yu Gothic UI"; do
+    for face in "ＭＳ ゴシック" "MS Gothic"; do
       printf '"%s"="IPAGothic"\r\n' "$face"
     done
+    # The proportional UI faces get the proportional stand-in.
+    for face in "MS UI Gothic" "ＭＳ Ｐゴシック" "MS PGothic" "Meiryo UI" "Yu Gothic UI"; do
+      printf '"%s"="IPAPGothic"\r\n' "$face"
+    done
     printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
-    printf '"MS Shell Dlg"="IPAGothic"\r\n"MS Shell Dlg 2"="IPAGothic"\r\n'
+    printf '"MS Shell Dlg"="IPAPGothic"\r\n"MS Shell Dlg 2"="IPAPGothic"\r\n'
+    # Wine draws the window frames itself, so that a virtual display with no window manager
+    # still shows captions and system menus.
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n"Managed"="N"\r\n'
   } | iconv -f UTF-8 -t UTF-16 > "$reg"
   "$here/wine-run" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1
   rm -f "$reg"

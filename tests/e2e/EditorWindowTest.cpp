@@ -1,0 +1,250 @@
+// The real Velmoria.exe in a real window, driven by mouse clicks and key presses from this process.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CorpsTable.h"
+#include "WindowDriver.h"
+#include "resource.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Build paths come from the Unix side; Wine shows the Unix root as drive Z:.
+fs::path WindowsPath(std::string path) {
+    if (!path.empty() && path.front() == '/') path = "Z:" + path;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return PathFromUtf8(path);
+}
+
+const fs::path kEditorExe = WindowsPath(VELMORIA_EXE);
+const fs::path kArtifacts = WindowsPath(VELMORIA_ARTIFACTS);
+
+struct BoxIds {
+    int ground;
+    int air;
+};
+constexpr std::array<BoxIds, 4> kBoxes = {{
+    {IDC_SWORDSMEN_GROUND, IDC_SWORDSMEN_AIR},
+    {IDC_CAVALRY_GROUND, IDC_CAVALRY_AIR},
+    {IDC_DRAGONKNIGHTS_GROUND, IDC_DRAGONKNIGHTS_AIR},
+    {IDC_ENGINEERS_GROUND, IDC_ENGINEERS_AIR},
+}};
+
+const std::wstring kTitle = L"Velmoria -- Dragonknight4 for DOS --";
+const std::wstring kOpenRefused = L"Error : ファイルが開けませんでした.";
+
+// A note whose four corps show different flags, with units that disagree with their display entry.
+UnitImage NoteFixture(std::uint8_t seed, std::array<CorpsFlags, 4> shown) {
+    UnitImage image = PatternImage(seed);
+    for (Corps corps : kAllCorps) {
+        const CorpsFlags flags = shown[static_cast<std::size_t>(corps)];
+        const std::size_t display = CorpsTable(corps).baseOffsets.front() + kFlagByteOffset;
+        image[display] = static_cast<std::uint8_t>((image[display] & 0xFC) | (flags.ground ? 1 : 0) | (flags.air ? 2 : 0));
+    }
+    return image;
+}
+
+const std::array<UnitImage, 4> kNotes = {
+    NoteFixture(10, {{{true, false}, {false, true}, {true, true}, {false, false}}}),
+    NoteFixture(11, {{{false, true}, {true, true}, {false, false}, {true, false}}}),
+    NoteFixture(12, {{{true, true}, {false, false}, {false, true}, {true, true}}}),
+    NoteFixture(13, {{{false, false}, {true, false}, {true, false}, {false, true}}}),
+};
+
+class EditorWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
+        for (std::size_t note = 0; note < kNotes.size(); ++note) {
+            game.Write(NoteFileName(static_cast<NoteSlot>(note)), kNotes[note]);
+        }
+        // A decoy in the folder the program is started from: it must never be read.
+        elsewhere.Write("UNIT4.DAT", PatternImage(99));
+        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), elsewhere.At("."));
+    }
+
+    void ExpectBoxesShow(const UnitImage& image) const {
+        for (Corps corps : kAllCorps) {
+            const CorpsFlags flags = ReadCorpsFlags(image, corps);
+            const BoxIds ids = kBoxes[static_cast<std::size_t>(corps)];
+            EXPECT_EQ(editor->Checked(ids.ground), flags.ground) << CorpsTable(corps).key;
+            EXPECT_EQ(editor->Checked(ids.air), flags.air) << CorpsTable(corps).key;
+        }
+    }
+
+    void ExpectAllBoxesClear() const { ExpectBoxesShow(UnitImage{}); }
+
+    // Clicks the row and waits for the load to show.
+    void ClickNote(int row) {
+        editor->ClickRow(row);
+        ASSERT_TRUE(WaitFor([&] { return editor->SelectionMark() == row; }));
+    }
+
+    // The one box the program shows next, closed again after its text was read.
+    ShownBox TakeBox() const {
+        const ShownBox box = editor->WaitForBox(editor->main());
+        editor->CloseBox(box);
+        return box;
+    }
+
+    void ExpectNoBox() const {
+        EXPECT_FALSE(WaitFor([&] { return editor->FindBox(editor->main()).has_value(); }, std::chrono::milliseconds(700)));
+    }
+
+    TestFolder game{"ゲーム フォルダ"};
+    TestFolder elsewhere{"elsewhere"};
+    std::unique_ptr<EditorProcess> editor;
+};
+
+TEST_F(EditorWindowTest, OpensWithItsTitleNotesAndClearBoxes) {
+    EXPECT_EQ(editor->Text(editor->main()), kTitle);
+    ASSERT_EQ(editor->RowCount(), 5);
+    const std::array<std::wstring, 5> notes = {L"青色のノート", L"赤色のノート", L"緑色のノート", L"黄色のノート",
+                                               L"水色のノート"};
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(editor->RowText(row), notes[static_cast<std::size_t>(row)]);
+    EXPECT_EQ(editor->ColumnHeading(), L"ノート");
+    EXPECT_EQ(editor->SelectionMark(), -1);
+    ExpectAllBoxesClear();
+    EXPECT_EQ(editor->Text(editor->Control(IDOK)), L"変 更 す る");
+    EXPECT_EQ(editor->Text(editor->Control(IDCANCEL)), L"終 了 す る");
+}
+
+TEST_F(EditorWindowTest, ClickingANoteShowsItsFlagsAndClickingAgainReloads) {
+    ClickNote(1);
+    ExpectBoxesShow(kNotes[1]);
+    ClickNote(2);
+    ExpectBoxesShow(kNotes[2]);
+
+    editor->ClickControl(IDC_SWORDSMEN_GROUND);  // toggled, not saved
+    ASSERT_NE(editor->Checked(IDC_SWORDSMEN_GROUND), ReadCorpsFlags(kNotes[2], Corps::Swordsmen).ground);
+    ClickNote(2);
+    ExpectBoxesShow(kNotes[2]);
+    ExpectNoBox();
+    editor->SaveScreenshot(editor->main(), kArtifacts / "main-window.bmp");
+}
+
+TEST_F(EditorWindowTest, ChangeWritesTheBoxesIntoEveryUnitOfEachCorps) {
+    ClickNote(2);
+    editor->ClickControl(IDC_DRAGONKNIGHTS_AIR);
+    editor->ClickControl(IDOK);
+    ExpectNoBox();
+
+    UnitImage expected = kNotes[2];
+    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[2], corps));
+    const CorpsFlags shown = ReadCorpsFlags(kNotes[2], Corps::DragonKnights);
+    ApplyCorpsFlags(expected, Corps::DragonKnights, {shown.ground, !shown.air});
+    EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(expected));
+
+    // Enter runs the same command, while the change button has the focus or a box does.
+    editor->ClickControl(IDC_CAVALRY_GROUND);
+    editor->PressKey(VK_RETURN);
+    ApplyCorpsFlags(expected, Corps::Cavalry, {true, ReadCorpsFlags(expected, Corps::Cavalry).air});
+    EXPECT_TRUE(WaitFor([&] { return game.Read("UNIT2.DAT") == Bytes(expected); }));
+    for (int note : {0, 1, 3}) EXPECT_EQ(game.Read(NoteFileName(note)), Bytes(kNotes[static_cast<std::size_t>(note)]));
+    EXPECT_EQ(game.Entries().size(), 5u);  // four notes and the program: nothing left beside them
+}
+
+TEST_F(EditorWindowTest, ChangeSavesToTheRowLastClickedNotTheRowSelectedByKeys) {
+    ClickNote(0);
+    editor->PressKey(VK_DOWN);  // the list has the focus after the click
+    ASSERT_TRUE(WaitFor([&] { return editor->SelectedRow() == 1; }));
+    ExpectBoxesShow(kNotes[0]);  // moving by keys loads nothing
+
+    editor->ClickControl(IDC_ENGINEERS_AIR);
+    editor->ClickControl(IDOK);
+    UnitImage expected = kNotes[0];
+    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[0], corps));
+    ApplyCorpsFlags(expected, Corps::Engineers, {false, true});
+    EXPECT_TRUE(WaitFor([&] { return game.Read("UNIT0.DAT") == Bytes(expected); }));
+    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
+}
+
+TEST_F(EditorWindowTest, MissingNoteIsReportedAndItsBoxesCleared) {
+    ClickNote(1);
+    ClickNote(4);
+    const ShownBox box = TakeBox();
+    EXPECT_EQ(box.text, L"UNIT4.DAT が見つかりません.");
+    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.owner, editor->main());
+    ExpectAllBoxesClear();
+
+    // Nothing of note 4 is loaded, so a change writes nothing anywhere.
+    editor->ClickControl(IDC_SWORDSMEN_AIR);
+    editor->ClickControl(IDOK);
+    EXPECT_EQ(TakeBox().text, L"保存するノートが読み込まれていないので, 何も書き込みませんでした. "
+                              L"一覧のノートをクリックして読み込んでから変更してください.");
+    EXPECT_FALSE(game.Exists("UNIT4.DAT"));
+    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
+}
+
+TEST_F(EditorWindowTest, ChangeBeforeAnyLoadWritesNothing) {
+    editor->ClickControl(IDC_SWORDSMEN_GROUND);
+    editor->ClickControl(IDOK);
+    const ShownBox box = TakeBox();
+    EXPECT_NE(box.text.find(L"何も書き込みませんでした"), std::wstring::npos);
+    for (int note = 0; note < 4; ++note) EXPECT_EQ(game.Read(NoteFileName(note)), Bytes(kNotes[static_cast<std::size_t>(note)]));
+}
+
+TEST_F(EditorWindowTest, ClickWithNoRowMarkedUsesSlotMinusOne) {
+    editor->ClickListBelowRows();
+    EXPECT_EQ(TakeBox().text, L"UNIT-1.DAT が見つかりません.");
+    EXPECT_EQ(editor->SelectionMark(), -1);
+}
+
+TEST_F(EditorWindowTest, ReadOnlyNoteIsRefused) {
+    game.SetReadOnly("UNIT3.DAT");
+    editor->ClickRow(3);
+    const ShownBox box = TakeBox();
+    EXPECT_EQ(box.text, kOpenRefused);
+    EXPECT_EQ(box.title, L"Velmoria");
+    ExpectAllBoxesClear();
+}
+
+TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
+    ClickNote(1);
+    game.Write("UNIT1.DAT", kNotes[3]);  // the game saved note 1 meanwhile
+    editor->ClickControl(IDC_SWORDSMEN_GROUND);
+    editor->ClickControl(IDOK);
+    EXPECT_EQ(TakeBox().text, L"UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. "
+                              L"ノートをクリックして読み込み直してください.");
+    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[3]));
+
+    ClickNote(1);  // reloading picks up the game's data, and then the change goes through
+    ExpectBoxesShow(kNotes[3]);
+    editor->ClickControl(IDOK);
+    ExpectNoBox();
+    UnitImage expected = kNotes[3];
+    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[3], corps));
+    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(expected));
+}
+
+TEST_F(EditorWindowTest, SystemMenuOpensTheAboutBox) {
+    editor->PressKeys({VK_MENU, VK_SPACE});  // opens the system menu, its first item marked
+    editor->PressKey(VK_UP);                 // round to the last item, "バージョン情報 Velmoria(&A)..."
+    editor->SaveScreenshot(editor->main(), kArtifacts / "system-menu.bmp");
+    editor->PressKey(VK_RETURN);
+    const ShownBox about = editor->WaitForBox(editor->main());
+    EXPECT_EQ(about.title, L"バージョン情報 Velmoria");
+    EXPECT_FALSE(::IsWindowEnabled(editor->main()));
+    editor->SaveScreenshot(about.window, kArtifacts / "about-box.bmp");
+    editor->CloseBox(about);
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(editor->main()) != FALSE; }));
+    EXPECT_FALSE(editor->WaitForExit(std::chrono::milliseconds(300)));
+}
+
+TEST_F(EditorWindowTest, EscapeEndsTheProgram) {
+    editor->PressKey(VK_ESCAPE);
+    EXPECT_TRUE(editor->WaitForExit());
+}
+
+TEST_F(EditorWindowTest, ExitButtonEndsTheProgram) {
+    editor->ClickControl(IDCANCEL);
+    EXPECT_TRUE(editor->WaitForExit());
+}
+
+}  // namespace
+}  // namespace velmoria::test

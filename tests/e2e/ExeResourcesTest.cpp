@@ -1,0 +1,311 @@
+// What Velmoria.exe carries: its dialogs as laid out, its string, icon, version record and
+// manifest, all Japanese; and that it needs no DLL beside Windows's own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "resource.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::test {
+namespace {
+
+std::filesystem::path EditorExe() {
+    std::string path = VELMORIA_EXE;
+    if (path.front() == '/') path = "Z:" + path;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return PathFromUtf8(path);
+}
+
+const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+
+class ExeResources : public testing::Test {
+protected:
+    void SetUp() override {
+        module = ::LoadLibraryExW(EditorExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(module, nullptr);
+    }
+    void TearDown() override { ::FreeLibrary(module); }
+
+    std::span<const std::uint8_t> Resource(LPCWSTR type, int id) const {
+        const HRSRC found = ::FindResourceExW(module, type, MAKEINTRESOURCEW(id), kJapanese);
+        if (!found) return {};
+        const auto* data = static_cast<const std::uint8_t*>(::LockResource(::LoadResource(module, found)));
+        return {data, ::SizeofResource(module, found)};
+    }
+
+    HMODULE module = nullptr;
+};
+
+// Reads the little-endian fields of a dialog template in order.
+class TemplateReader {
+public:
+    explicit TemplateReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint8_t Byte() { return Take<std::uint8_t>(); }
+    std::uint16_t Word() { return Take<std::uint16_t>(); }
+    std::uint32_t Dword() { return Take<std::uint32_t>(); }
+    std::int16_t Short() { return static_cast<std::int16_t>(Word()); }
+    // A string, or an ordinal as "#n".
+    std::wstring TextOrOrdinal() {
+        if (Peek() == 0xFFFF) {
+            Word();
+            return L"#" + std::to_wstring(Word());
+        }
+        std::wstring text;
+        for (std::uint16_t c = Word(); c != 0; c = Word()) text += static_cast<wchar_t>(c);
+        return text;
+    }
+    void AlignToDword() { offset_ = (offset_ + 3) & ~std::size_t{3}; }
+    void Skip(std::size_t count) { offset_ += count; }
+
+private:
+    std::uint16_t Peek() const {
+        std::uint16_t value = 0;
+        std::memcpy(&value, bytes_.data() + offset_, sizeof(value));
+        return value;
+    }
+    template <class T>
+    T Take() {
+        if (offset_ + sizeof(T) > bytes_.size()) throw std::out_of_range("dialog template too short");
+        T value{};
+        std::memcpy(&value, bytes_.data() + offset_, sizeof(T));
+        offset_ += sizeof(T);
+        return value;
+    }
+    std::span<const std::uint8_t> bytes_;
+    std::size_t offset_ = 0;
+};
+
+struct Item {
+    std::uint32_t style;
+    std::int16_t x, y, cx, cy;
+    std::int32_t id;
+    std::wstring windowClass;
+    std::wstring text;
+    friend bool operator==(const Item&, const Item&) = default;
+};
+
+struct Dialog {
+    std::uint32_t style;
+    std::uint32_t exStyle;
+    std::int16_t cx, cy;
+    std::wstring caption;
+    std::uint16_t pointSize;
+    std::uint8_t charSet;
+    std::wstring font;
+    std::vector<Item> items;
+};
+
+void PrintTo(const Item& item, std::ostream* out) {
+    *out << "id " << item.id << " style 0x" << std::hex << item.style << std::dec << " at " << item.x << ","
+         << item.y << " " << item.cx << "x" << item.cy << " class " << testing::PrintToString(item.windowClass)
+         << " text " << testing::PrintToString(item.text);
+}
+
+Dialog ParseDialogEx(std::span<const std::uint8_t> bytes) {
+    TemplateReader in(bytes);
+    Dialog dialog{};
+    EXPECT_EQ(in.Word(), 1);       // version
+    EXPECT_EQ(in.Word(), 0xFFFF);  // extended template
+    in.Dword();                    // help id
+    dialog.exStyle = in.Dword();
+    dialog.style = in.Dword();
+    const std::uint16_t count = in.Word();
+    EXPECT_EQ(in.Short(), 0);  // x
+    EXPECT_EQ(in.Short(), 0);  // y
+    dialog.cx = in.Short();
+    dialog.cy = in.Short();
+    EXPECT_EQ(in.TextOrOrdinal(), L"");  // menu
+    EXPECT_EQ(in.TextOrOrdinal(), L"");  // class
+    dialog.caption = in.TextOrOrdinal();
+    dialog.pointSize = in.Word();
+    in.Word();  // weight
+    in.Byte();  // italic
+    dialog.charSet = in.Byte();
+    dialog.font = in.TextOrOrdinal();
+    for (std::uint16_t i = 0; i < count; ++i) {
+        in.AlignToDword();
+        Item item{};
+        in.Dword();  // help id
+        in.Dword();  // extended style
+        item.style = in.Dword();
+        item.x = in.Short();
+        item.y = in.Short();
+        item.cx = in.Short();
+        item.cy = in.Short();
+        item.id = static_cast<std::int32_t>(in.Dword());
+        item.windowClass = in.TextOrOrdinal();
+        item.text = in.TextOrOrdinal();
+        in.Skip(in.Word());  // creation data
+        dialog.items.push_back(item);
+    }
+    return dialog;
+}
+
+TEST_F(ExeResources, MainDialogIsLaidOutAsDesigned) {
+    const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_MAIN));
+    EXPECT_EQ(dialog.style, 0x90C800C0u);
+    EXPECT_EQ(dialog.exStyle, 0x00040000u);
+    EXPECT_EQ(dialog.cx, 263);
+    EXPECT_EQ(dialog.cy, 267);
+    EXPECT_EQ(dialog.caption, L"Velmoria");
+    EXPECT_EQ(dialog.font, L"MS UI Gothic");
+    EXPECT_EQ(dialog.pointSize, 9);
+    EXPECT_EQ(dialog.charSet, DEFAULT_CHARSET);
+
+    // In template order, which is also the tab order.
+    const std::vector<Item> expected = {
+        {0x50010001, 12, 174, 96, 30, IDOK, L"BUTTON", L"変 更 す る"},
+        {0x50010000, 12, 222, 96, 30, IDCANCEL, L"BUTTON", L"終 了 す る"},
+        {0x50810801, 12, 12, 96, 78, IDC_NOTE_LIST, L"SYSLISTVIEW32", L""},
+        {0x50010003, 144, 30, 36, 18, IDC_SWORDSMEN_GROUND, L"BUTTON", L"対地"},
+        {0x50010003, 144, 90, 36, 18, IDC_CAVALRY_GROUND, L"BUTTON", L"対地"},
+        {0x50010003, 144, 156, 36, 18, IDC_DRAGONKNIGHTS_GROUND, L"BUTTON", L"対地"},
+        {0x50010003, 198, 30, 36, 18, IDC_SWORDSMEN_AIR, L"BUTTON", L"航空"},
+        {0x50010003, 198, 90, 36, 18, IDC_CAVALRY_AIR, L"BUTTON", L"航空"},
+        {0x50010003, 198, 156, 36, 18, IDC_DRAGONKNIGHTS_AIR, L"BUTTON", L"航空"},
+        {0x50000007, 126, 12, 120, 48, IDC_SWORDSMEN_GROUP, L"BUTTON", L"剣士隊"},
+        {0x50000007, 126, 72, 120, 48, IDC_CAVALRY_GROUP, L"BUTTON", L"騎馬隊"},
+        {0x50000007, 126, 138, 120, 48, IDC_DRAGONKNIGHTS_GROUP, L"BUTTON", L"ドラゴンナイト"},
+        {0x50000007, 126, 204, 120, 48, IDC_ENGINEERS_GROUP, L"BUTTON", L"工作隊"},
+        {0x50010003, 144, 222, 36, 18, IDC_ENGINEERS_GROUND, L"BUTTON", L"対地"},
+        {0x50010003, 198, 222, 36, 18, IDC_ENGINEERS_AIR, L"BUTTON", L"航空"},
+    };
+    EXPECT_EQ(dialog.items, expected);
+}
+
+TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
+    const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_ABOUT));
+    EXPECT_EQ(dialog.style, 0x80C800C8u);
+    EXPECT_EQ(dialog.exStyle, 0u);
+    EXPECT_EQ(dialog.cx, 235);
+    EXPECT_EQ(dialog.cy, 55);
+    EXPECT_EQ(dialog.caption, L"バージョン情報 Velmoria");
+    EXPECT_EQ(dialog.font, L"MS UI Gothic");
+    ASSERT_EQ(dialog.items.size(), 4u);
+    // The icon static names its icon by number.
+    EXPECT_EQ(dialog.items[0], (Item{0x50000003, 11, 17, 20, 20, -1, L"STATIC", L"#128"}));
+    EXPECT_EQ(dialog.items[1], (Item{0x50020080, 40, 10, 119, 8, -1, L"STATIC", L"Velmoria Version 1.0"}));
+    EXPECT_EQ(dialog.items[2].style, 0x50020000u);
+    EXPECT_EQ(dialog.items[3], (Item{0x50030001, 178, 7, 50, 16, IDOK, L"BUTTON", L"OK"}));
+}
+
+TEST_F(ExeResources, AboutMenuStringIsJapanese) {
+    const auto bytes = Resource(RT_STRING, IDS_ABOUT_MENU / 16 + 1);
+    ASSERT_FALSE(bytes.empty());
+    wchar_t text[64] = {};
+    ASSERT_GT(::LoadStringW(module, IDS_ABOUT_MENU, text, 64), 0);
+    EXPECT_EQ(std::wstring(text), L"バージョン情報 Velmoria(&A)...");
+}
+
+TEST_F(ExeResources, IconGroupHoldsTwo24BitImages) {
+    const auto group = Resource(RT_GROUP_ICON, IDI_APP);
+    ASSERT_GE(group.size(), 6u + 2 * 14);
+    std::uint16_t count = 0;
+    std::memcpy(&count, group.data() + 4, 2);
+    ASSERT_EQ(count, 2);
+    std::set<int> sizes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = group.data() + 6 + i * 14;
+        std::uint16_t bitCount = 0;
+        std::memcpy(&bitCount, entry + 6, 2);
+        EXPECT_EQ(bitCount, 24);
+        sizes.insert(entry[0] == 0 ? 256 : entry[0]);
+    }
+    EXPECT_EQ(sizes, (std::set<int>{32, 256}));
+}
+
+TEST_F(ExeResources, VersionRecordNamesTheProgram) {
+    EXPECT_FALSE(Resource(RT_VERSION, 1).empty());
+    const std::wstring path = EditorExe().wstring();
+    std::vector<std::uint8_t> info(::GetFileVersionInfoSizeW(path.c_str(), nullptr));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+
+    for (const wchar_t* name : {L"InternalName", L"OriginalFilename"}) {
+        wchar_t* value = nullptr;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\041103a4\\") + name;
+        ASSERT_TRUE(::VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << key;
+        EXPECT_EQ(std::wstring(value), L"Velmoria.exe");
+    }
+    DWORD* translation = nullptr;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    EXPECT_EQ(*translation, 0x03A40411u);  // Japanese, code page 932
+}
+
+TEST_F(ExeResources, ManifestAsksForCommonControls6AndDpiAwareness) {
+    const auto manifest = Resource(RT_MANIFEST, 1);
+    const std::string text(manifest.begin(), manifest.end());
+    EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(text.find("<dpiAware"), std::string::npos);
+    EXPECT_NE(text.find("asInvoker"), std::string::npos);
+}
+
+// The DLL names in the executable's import directory.
+std::set<std::string> ImportedDlls(const std::filesystem::path& exe) {
+    std::ifstream in(exe, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto read32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, file.data() + at, 4);
+        return value;
+    };
+    auto read16 = [&](std::size_t at) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, file.data() + at, 2);
+        return value;
+    };
+    const std::size_t pe = read32(0x3C);
+    const std::size_t sections = read16(pe + 6);
+    const std::size_t optional = pe + 24;
+    const std::size_t optionalSize = read16(pe + 20);
+    EXPECT_EQ(read16(optional), 0x20B);  // PE32+
+    const std::uint32_t importRva = read32(optional + 112 + 8);
+    auto fileOffset = [&](std::uint32_t rva) -> std::size_t {
+        for (std::size_t s = 0; s < sections; ++s) {
+            const std::size_t header = optional + optionalSize + s * 40;
+            const std::uint32_t virtualAddress = read32(header + 12);
+            const std::uint32_t size = std::max(read32(header + 8), read32(header + 16));
+            if (rva >= virtualAddress && rva < virtualAddress + size) return rva - virtualAddress + read32(header + 20);
+        }
+        throw std::out_of_range("RVA outside every section");
+    };
+    std::set<std::string> names;
+    for (std::size_t descriptor = fileOffset(importRva); read32(descriptor + 12) != 0; descriptor += 20) {
+        std::string name(reinterpret_cast<const char*>(file.data() + fileOffset(read32(descriptor + 12))));
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+        names.insert(name);
+    }
+    return names;
+}
+
+TEST(ExeImports, OnlyWindowsOwnDlls) {
+    const std::set<std::string> windowsOwn = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
+                                              "msvcrt.dll",   "advapi32.dll", "shell32.dll"};
+    const std::set<std::string> imported = ImportedDlls(EditorExe());
+    EXPECT_TRUE(imported.count("user32.dll") && imported.count("comctl32.dll"));
+    for (const std::string& dll : imported) EXPECT_TRUE(windowsOwn.count(dll)) << dll << " is not part of Windows";
+}
+
+}  // namespace
+}  // namespace velmoria::test

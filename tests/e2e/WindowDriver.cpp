@@ -1,0 +1,307 @@
+#include "WindowDriver.h"
+
+#include <commctrl.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace velmoria::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Memory in the program's process, for list-view messages that carry pointers.
+class RemoteMemory {
+public:
+    RemoteMemory(HANDLE process, std::size_t size)
+        : process_(process), address_(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)) {
+        if (!address_) throw std::runtime_error("VirtualAllocEx failed");
+    }
+    ~RemoteMemory() { ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    LPARAM address(std::size_t offset = 0) const {
+        return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset);
+    }
+    void Write(const void* data, std::size_t size, std::size_t offset = 0) const {
+        ::WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+    void Read(void* data, std::size_t size, std::size_t offset = 0) const {
+        ::ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+
+private:
+    HANDLE process_;
+    void* address_;
+};
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    return name;
+}
+
+struct FindMain {
+    DWORD processId;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<FindMain*>(context);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    if (processId != search->processId || !::IsWindowVisible(window) || ::GetWindow(window, GW_OWNER)) return TRUE;
+    if (ClassName(window) != L"#32770") return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+struct FindOwned {
+    HWND owner;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<FindOwned*>(context);
+    if (::GetWindow(window, GW_OWNER) != search->owner || !::IsWindowVisible(window)) return TRUE;
+    if (ClassName(window) != L"#32770") return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+void SendInputs(std::vector<INPUT> inputs) {
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    std::this_thread::sleep_for(150ms);
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          workingFolder.c_str(), &startup, &process_)) {
+        throw std::runtime_error("cannot start the editor");
+    }
+    FindMain search{process_.dwProcessId};
+    WaitFor([&] {
+        ::EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    main_ = search.found;
+    if (!main_) throw std::runtime_error("the editor's window did not appear");
+    // Let the window finish its first paint before anything is clicked.
+    ::WaitForInputIdle(process_.hProcess, 5000);
+    std::this_thread::sleep_for(300ms);
+}
+
+EditorProcess::~EditorProcess() {
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(process_.hProcess, 1);
+        ::WaitForSingleObject(process_.hProcess, 5000);
+    }
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+}
+
+std::wstring EditorProcess::Text(HWND window) const {
+    wchar_t text[512] = {};
+    ::GetWindowTextW(window, text, 512);
+    return text;
+}
+
+int EditorProcess::RowCount() const {
+    return static_cast<int>(::SendMessageW(Control(1000), LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::wstring EditorProcess::RowText(int row) const {
+    constexpr std::size_t kChars = 128;
+    RemoteMemory memory(process_.hProcess, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.cchTextMax = kChars;
+    item.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVITEMW)));
+    memory.Write(&item, sizeof(item));
+    const auto length = ::SendMessageW(Control(1000), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.address());
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    memory.Read(text.data(), text.size() * sizeof(wchar_t), sizeof(LVITEMW));
+    return text;
+}
+
+std::wstring EditorProcess::ColumnHeading() const {
+    constexpr std::size_t kChars = 128;
+    RemoteMemory memory(process_.hProcess, sizeof(LVCOLUMNW) + kChars * sizeof(wchar_t));
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.cchTextMax = kChars;
+    column.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVCOLUMNW)));
+    memory.Write(&column, sizeof(column));
+    if (!::SendMessageW(Control(1000), LVM_GETCOLUMNW, 0, memory.address())) return {};
+    std::vector<wchar_t> text(kChars);
+    memory.Read(text.data(), kChars * sizeof(wchar_t), sizeof(LVCOLUMNW));
+    return text.data();
+}
+
+RECT EditorProcess::RowScreenRect(int row) const {
+    RemoteMemory memory(process_.hProcess, sizeof(RECT));
+    RECT rect{};
+    rect.left = LVIR_BOUNDS;
+    memory.Write(&rect, sizeof(rect));
+    ::SendMessageW(Control(1000), LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.address());
+    memory.Read(&rect, sizeof(rect));
+    ::MapWindowPoints(Control(1000), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int EditorProcess::SelectionMark() const {
+    return static_cast<int>(::SendMessageW(Control(1000), LVM_GETSELECTIONMARK, 0, 0));
+}
+
+int EditorProcess::SelectedRow() const {
+    return static_cast<int>(
+        ::SendMessageW(Control(1000), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+}
+
+void EditorProcess::ClickRow(int row) {
+    const RECT rect = RowScreenRect(row);
+    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void EditorProcess::ClickListBelowRows() {
+    const RECT last = RowScreenRect(RowCount() - 1);
+    RECT list{};
+    ::GetWindowRect(Control(1000), &list);
+    ClickAt({(last.left + last.right) / 2, (last.bottom + list.bottom) / 2});
+}
+
+bool EditorProcess::Checked(int boxId) const {
+    return ::SendMessageW(Control(boxId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void EditorProcess::ClickControl(int id) {
+    RECT rect{};
+    ::GetWindowRect(Control(id), &rect);
+    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void EditorProcess::BringToFront() const {
+    const HWND active = ::GetLastActivePopup(main_);
+    ::SetForegroundWindow(active);
+    std::this_thread::sleep_for(100ms);
+}
+
+void EditorProcess::ClickAt(POINT screen) {
+    BringToFront();
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>(screen.x * 65535 / (width - 1));
+    move.mi.dy = static_cast<LONG>(screen.y * 65535 / (height - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    INPUT down = move;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    INPUT up = move;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInputs({move});
+    SendInputs({down, up});
+    ::WaitForInputIdle(process_.hProcess, 2000);
+}
+
+void EditorProcess::PressKeys(std::initializer_list<WORD> chord) {
+    BringToFront();
+    std::vector<INPUT> inputs;
+    for (WORD key : chord) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = std::rbegin(chord); key != std::rend(chord); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInputs(std::move(inputs));
+    ::WaitForInputIdle(process_.hProcess, 2000);
+}
+
+std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
+    FindOwned search{owner};
+    ::EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return std::nullopt;
+    ShownBox box{search.found, Text(search.found), {}, owner, nullptr};
+    constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
+    constexpr int kMessageIconId = 0x0440;
+    if (const HWND text = ::GetDlgItem(search.found, kMessageTextId)) box.text = Text(text);
+    if (const HWND icon = ::GetDlgItem(search.found, kMessageIconId)) {
+        box.icon = reinterpret_cast<HICON>(::SendMessageW(icon, STM_GETICON, 0, 0));
+    }
+    return box;
+}
+
+ShownBox EditorProcess::WaitForBox(HWND owner) const {
+    std::optional<ShownBox> box;
+    WaitFor([&] { return (box = FindBox(owner)).has_value(); });
+    if (!box) throw std::runtime_error("no box appeared");
+    std::this_thread::sleep_for(200ms);
+    return *FindBox(owner);
+}
+
+void EditorProcess::CloseBox(const ShownBox& box) const {
+    ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    WaitFor([&] { return !::IsWindow(box.window) || !::IsWindowVisible(box.window); });
+}
+
+bool EditorProcess::WaitForExit(std::chrono::milliseconds limit) const {
+    return ::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+}
+
+// The window as it stands on the screen, as a 24-bit BMP.
+void EditorProcess::SaveScreenshot(HWND window, const std::filesystem::path& bmp) const {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
+    const DWORD imageSize = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageSize;
+    std::filesystem::create_directories(bmp.parent_path());
+    std::ofstream out(bmp, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
+    out.write(static_cast<const char*>(bits), imageSize);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+}
+
+}  // namespace velmoria::test
