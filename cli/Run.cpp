@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "Arguments.h"
-#include "FileErrorText.h"
+#include "FileError.h"
 #include "HelpText.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
@@ -52,7 +52,7 @@ int Run(std::span<const std::string> words, std::ostream& out, std::ostream& err
     try {
         return RunCommand(std::get<Arguments>(parsed), streams, fs);
     } catch (const FileError& error) {
-        streams.Report(FileErrorText(error));
+        streams.Report(DescribeFileError(error));
         return kNoteFailed;
     }
 }

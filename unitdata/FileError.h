@@ -30,4 +30,7 @@ private:
     long osError_;
 };
 
+// The failure in words (UTF-8), after the file's full path when the failure names one.
+std::string DescribeFileError(const FileError& error);
+
 }  // namespace velmoria

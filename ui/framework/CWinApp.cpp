@@ -1,7 +1,6 @@
 #include "CWinApp.h"
 
 #include "FileError.h"
-#include "FileErrorText.h"
 #include "ModulePath.h"
 #include "WideText.h"
 
@@ -30,7 +29,9 @@ int CWinApp::MessageBox(const std::wstring& text, UINT type) const {
 }
 
 void CWinApp::ReportFileError(const velmoria::FileError& error) const {
-    MessageBox(velmoria::Widen(FileErrorText(error)), MB_OK | MB_ICONSTOP);
+    // Saves go through a replacement file, so a failure never leaves a unit file half written.
+    const std::string text = "Error : " + velmoria::DescribeFileError(error) + "\nユニットファイルの内容は変更されていません.";
+    MessageBox(velmoria::Widen(text), MB_OK | MB_ICONSTOP);
 }
 
 void CWinApp::ReportUnexpectedError(const std::exception& error) const {
