@@ -1,6 +1,8 @@
 // The real Velmoria.exe in a real window, driven by mouse clicks and key presses from this process.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "CorpsTable.h"
@@ -77,6 +79,15 @@ protected:
     }
 
     void ExpectAllBoxesClear() const { ExpectBoxesShow(UnitImage{}); }
+
+    // Every entry of the game folder with its content (folders as an empty marker).
+    std::map<std::string, std::vector<std::uint8_t>> SnapshotOfGame() const {
+        std::map<std::string, std::vector<std::uint8_t>> snapshot;
+        for (const std::string& name : game.Entries()) {
+            snapshot[name] = fs::is_directory(game.At(name)) ? std::vector<std::uint8_t>{} : game.Read(name);
+        }
+        return snapshot;
+    }
 
     // Clicks the row and waits for the load to show.
     void ClickNote(int row) {
@@ -220,6 +231,77 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
     UnitImage expected = kNotes[3];
     for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[3], corps));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(expected));
+}
+
+// Files the window must refuse, each with its message, leaving every file as it was.
+struct BadNote {
+    const char* name;
+    std::function<void(const TestFolder&)> make;  // turns UNIT1.DAT into the bad input
+    std::wstring message;
+};
+
+std::wstring WrongSize(std::size_t size) {
+    return L"UNIT1.DAT の大きさが " + std::to_wstring(size) +
+           L" バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.";
+}
+
+std::function<void(const TestFolder&)> SizedFile(std::size_t size) {
+    return [size](const TestFolder& game) { game.Write("UNIT1.DAT", std::vector<std::uint8_t>(size, 0x42)); };
+}
+
+const std::vector<BadNote> kBadNotes = {
+    {"Empty", SizedFile(0), WrongSize(0)},
+    {"OneByte", SizedFile(1), WrongSize(1)},
+    {"OneByteShort", SizedFile(kUnitFileSize - 1), WrongSize(kUnitFileSize - 1)},
+    {"OneByteLong", SizedFile(kUnitFileSize + 1), WrongSize(kUnitFileSize + 1)},
+    {"OneMebibyte", SizedFile(1 << 20), WrongSize(1 << 20)},
+    {"Folder",
+     [](const TestFolder& game) {
+         fs::remove(game.At("UNIT1.DAT"));
+         fs::create_directory(game.At("UNIT1.DAT"));
+     },
+     kOpenRefused},
+    {"ReadOnly", [](const TestFolder& game) { game.SetReadOnly("UNIT1.DAT"); }, kOpenRefused},
+};
+
+class BadNoteTest : public EditorWindowTest, public testing::WithParamInterface<BadNote> {};
+
+TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
+    ClickNote(0);
+    GetParam().make(game);
+    const auto before = SnapshotOfGame();
+
+    editor->ClickRow(1);
+    const ShownBox box = TakeBox();
+    EXPECT_EQ(box.text, GetParam().message);
+    EXPECT_EQ(box.title, L"Velmoria");
+    ExpectAllBoxesClear();
+
+    editor->ClickControl(IDC_SWORDSMEN_AIR);
+    editor->ClickControl(IDOK);
+    EXPECT_NE(TakeBox().text.find(L"何も書き込みませんでした"), std::wstring::npos);
+    EXPECT_EQ(SnapshotOfGame(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadNoteTest, testing::ValuesIn(kBadNotes),
+                         [](const testing::TestParamInfo<BadNote>& note) { return std::string(note.param.name); });
+
+TEST_F(EditorWindowTest, NoteHeldOpenByAnotherProgramIsRefused) {
+    const HANDLE held = ::CreateFileW(game.At("UNIT2.DAT").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    editor->ClickRow(2);
+    EXPECT_EQ(TakeBox().text, kOpenRefused);
+    ::CloseHandle(held);
+    EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(kNotes[2]));
+
+    ClickNote(2);  // released, it loads; held again, the change is refused and the file kept
+    const HANDLE heldAgain = ::CreateFileW(game.At("UNIT2.DAT").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(heldAgain, INVALID_HANDLE_VALUE);
+    editor->ClickControl(IDC_ENGINEERS_GROUND);
+    editor->ClickControl(IDOK);
+    EXPECT_EQ(TakeBox().text, kOpenRefused);
+    ::CloseHandle(heldAgain);
+    EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(kNotes[2]));
 }
 
 TEST_F(EditorWindowTest, SystemMenuOpensTheAboutBox) {
