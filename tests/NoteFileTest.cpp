@@ -10,10 +10,6 @@
 #include <windows.h>
 
 #include "WideText.h"
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #endif
 
 namespace velmoria {
@@ -216,30 +212,21 @@ TEST(NoteFolder, LongPathWorks) {
     EXPECT_EQ(base.Read(leaf + "/UNIT1.DAT"), Bytes(PatternImage(8)));
 }
 
-#ifdef _WIN32
-
-class HeldByAnotherHandle {
-public:
-    explicit HeldByAnotherHandle(const std::filesystem::path& path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~HeldByAnotherHandle() { CloseHandle(handle_); }
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
 TEST_F(NoteFileTest, FileInUseElsewhereIsRefused) {
     folder.Write("UNIT1.DAT", PatternImage(1));
-    HeldByAnotherHandle other(folder.At("UNIT1.DAT"));
-    ASSERT_TRUE(other.held());
-    EXPECT_FALSE(Load(1));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    log.messages.clear();
-    EXPECT_FALSE(Save(1, PatternImage(2), PatternImage(1)));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    {
+        const auto held = folder.HoldExclusively("UNIT1.DAT");
+        EXPECT_FALSE(Load(1));
+        EXPECT_EQ(OnlyMessage(), kOpenRefused);
+        log.messages.clear();
+        EXPECT_FALSE(Save(1, PatternImage(2), PatternImage(1)));
+        EXPECT_EQ(OnlyMessage(), kOpenRefused);
+    }
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+    EXPECT_TRUE(Load(1));
 }
+
+#ifdef _WIN32
 
 TEST_F(NoteFileTest, HiddenOrSystemFileLoadsButIsNotSaved) {
     for (DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
@@ -277,20 +264,6 @@ TEST(NoteFolder, BareDriveMeansItsRoot) {
 }
 
 #else
-
-TEST_F(NoteFileTest, FileLockedByAnotherProgramIsRefused) {
-    folder.Write("UNIT1.DAT", PatternImage(1));
-    const int other = ::open(folder.At("UNIT1.DAT").c_str(), O_RDONLY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_FALSE(Load(1));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    log.messages.clear();
-    EXPECT_FALSE(Save(1, PatternImage(2), PatternImage(1)));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    ::close(other);
-    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
-}
 
 TEST_F(NoteFileTest, SaveKeepsTheFilePermissions) {
     folder.Write("UNIT1.DAT", PatternImage(1));

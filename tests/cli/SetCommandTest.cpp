@@ -72,9 +72,17 @@ TEST(SetCommand, UnitsThatDisagreeTakeTheShownFlags) {
 
 struct Unreadable {
     std::string what;
-    std::function<void(const TestFolder&)> prepare;
+    std::function<void(const TestFolder&)> prepare;  // makes UNIT1.DAT unreadable
     std::string message;
+    bool heldOpen = false;  // another program holds UNIT1.DAT while the command runs
 };
+
+Unreadable OfSize(std::size_t size) {
+    return {std::to_string(size) + " bytes",
+            [size](const TestFolder& folder) { folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(size, 0)); },
+            "UNIT1.DAT の大きさが " + std::to_string(size) +
+                " バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした."};
+}
 
 TEST(SetCommand, ANoteThatCannotBeReadIsReportedAndNothingWritten) {
     const std::vector<Unreadable> cases = {
@@ -87,9 +95,14 @@ TEST(SetCommand, ANoteThatCannotBeReadIsReportedAndNothingWritten) {
          "Error : ファイルが開けませんでした."},
         {"a folder", [](const TestFolder& folder) { std::filesystem::create_directory(folder.At("UNIT1.DAT")); },
          "Error : ファイルが開けませんでした."},
-        {"wrong size",
-         [](const TestFolder& folder) { folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(13999, 0)); },
-         "UNIT1.DAT の大きさが 13999 バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした."},
+        {"held open by another program",
+         [](const TestFolder& folder) { folder.Write("UNIT1.DAT", WithFlags(1, kStart)); },
+         "Error : ファイルが開けませんでした.", true},
+        OfSize(0),
+        OfSize(1),
+        OfSize(kUnitFileSize - 1),
+        OfSize(kUnitFileSize + 1),
+        OfSize(1 << 20),
     };
     for (const Unreadable& unreadable : cases) {
         SCOPED_TRACE(unreadable.what);
@@ -103,7 +116,9 @@ TEST(SetCommand, ANoteThatCannotBeReadIsReportedAndNothingWritten) {
         };
         const std::vector<std::uint8_t> before = content();
 
+        std::shared_ptr<void> held = unreadable.heldOpen ? folder.HoldExclusively("UNIT1.DAT") : nullptr;
         const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", "1", "all.air=on"});
+        held.reset();
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, ErrorLines({unreadable.message}));

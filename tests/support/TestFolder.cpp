@@ -8,8 +8,11 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #define VELMORIA_GETPID _getpid
 #else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #define VELMORIA_GETPID getpid
 #endif
@@ -81,6 +84,21 @@ std::vector<std::string> TestFolder::Entries() const {
 void TestFolder::SetReadOnly(std::string_view name) const {
     fs::permissions(At(name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
+}
+
+std::shared_ptr<void> TestFolder::HoldExclusively(std::string_view name) const {
+#ifdef _WIN32
+    const HANDLE handle = ::CreateFileW(At(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold test file " + std::string(name));
+    return std::shared_ptr<void>(handle, [](HANDLE held) { ::CloseHandle(held); });
+#else
+    const int fd = ::open(At(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot hold test file " + std::string(name));
+    return std::shared_ptr<void>(new int(fd), [](void* held) {
+        ::close(*static_cast<int*>(held));
+        delete static_cast<int*>(held);
+    });
+#endif
 }
 
 UnitImage PatternImage(std::uint8_t seed) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     bool Exists(std::string_view name) const;
     std::vector<std::string> Entries() const;  // sorted bare names
     void SetReadOnly(std::string_view name) const;
+    // Holds the file the way another program using it would (a handle with no sharing on Windows, an
+    // exclusive lock elsewhere) until the returned holder is released.
+    std::shared_ptr<void> HoldExclusively(std::string_view name) const;
 
 private:
     std::filesystem::path base_;
