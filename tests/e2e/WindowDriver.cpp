@@ -245,13 +245,9 @@ std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
     FindOwned search{owner};
     ::EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
     if (!search.found) return std::nullopt;
-    ShownBox box{search.found, Text(search.found), {}, owner, nullptr};
+    ShownBox box{search.found, Text(search.found), {}, owner};
     constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
-    constexpr int kMessageIconId = 0x0440;
     if (const HWND text = ::GetDlgItem(search.found, kMessageTextId)) box.text = Text(text);
-    if (const HWND icon = ::GetDlgItem(search.found, kMessageIconId)) {
-        box.icon = reinterpret_cast<HICON>(::SendMessageW(icon, STM_GETICON, 0, 0));
-    }
     return box;
 }
 

@@ -19,7 +19,6 @@ struct ShownBox {
     std::wstring title;
     std::wstring text;  // of its message static, if it has one
     HWND owner = nullptr;
-    HICON icon = nullptr;
 };
 
 // Runs Velmoria.exe as a separate process and drives its window the way a user would: real mouse
