@@ -45,13 +45,19 @@ std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& director
 }
 
 // The whole file, or nothing when its length is not that of a unit file.
-std::optional<UnitImage> ReadWhole(OpenNote& note, std::uint64_t& size) {
-    size = note.file->Size();
-    if (size != kUnitFileSize) return std::nullopt;
+std::optional<UnitImage> ReadWhole(OpenNote& note) {
+    if (note.file->Size() != kUnitFileSize) return std::nullopt;
     UnitImage image;
     if (note.file->ReadFromStart(image) != image.size()) {
         throw FileError(FileErrorKind::EndOfFile, note.folder->FullPath(note.name), 0);
     }
+    return image;
+}
+
+// The whole unit file, or nothing after telling that the file is not one.
+std::optional<UnitImage> ReadUnitFile(OpenNote& note, const MessageSink& sink) {
+    std::optional<UnitImage> image = ReadWhole(note);
+    if (!image) sink(WrongSizeMessage(note.slot, note.file->Size()));
     return image;
 }
 
@@ -75,12 +81,8 @@ bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
               const MessageSink& sink, FileSystem& fs) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Load, sink);
     if (!note) return false;
-    std::uint64_t size = 0;
-    std::optional<UnitImage> content = ReadWhole(*note, size);
-    if (!content) {
-        sink(WrongSizeMessage(slot, size));
-        return false;
-    }
+    const std::optional<UnitImage> content = ReadUnitFile(*note, sink);
+    if (!content) return false;
     image = *content;
     return true;
 }
@@ -89,9 +91,8 @@ bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& imag
               const UnitImage& loaded, const MessageSink& sink, FileSystem& fs) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
-    std::uint64_t size = 0;
-    std::optional<UnitImage> onDisk = ReadWhole(*note, size);
-    if (!onDisk || *onDisk != loaded) {
+    // A file of another length cannot hold what was loaded either.
+    if (ReadWhole(*note) != loaded) {
         sink(ChangedOnDiskMessage(slot));
         return false;
     }
@@ -104,12 +105,8 @@ bool EditSlot(const std::string& directory, NoteSlot slot,
               FileSystem& fs) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
-    std::uint64_t size = 0;
-    std::optional<UnitImage> image = ReadWhole(*note, size);
-    if (!image) {
-        sink(WrongSizeMessage(slot, size));
-        return false;
-    }
+    std::optional<UnitImage> image = ReadUnitFile(*note, sink);
+    if (!image) return false;
     edit(*image);
     Replace(*note, *image);
     return true;
