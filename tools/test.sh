@@ -12,3 +12,8 @@ ctest --preset native
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows
+
+# The window tests leave screenshots behind: keep PNG copies to look at.
+for shot in build/windows/artifacts/*.bmp; do
+  [ -f "$shot" ] && convert "$shot" "${shot%.bmp}.png" && echo "screenshot: $shot (.png beside it)"
+done
