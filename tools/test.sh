@@ -11,9 +11,11 @@ ctest --preset native
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-ctest --preset windows
+status=0
+ctest --preset windows || status=$?
 
-# The window tests leave screenshots behind: keep PNG copies to look at.
+# PNG copies of the window tests' screenshots, quietly, so that the test summary stays last.
 for shot in build/windows/artifacts/*.bmp; do
-  [ -f "$shot" ] && convert "$shot" "${shot%.bmp}.png" && echo "screenshot: $shot (.png beside it)"
+  if [ -f "$shot" ]; then convert "$shot" "${shot%.bmp}.png" || true; fi
 done
+exit "$status"
