@@ -4,7 +4,10 @@
 The picture is a closed note book with five coloured bookmark tabs (the five notes), a golden
 dragon wing and a check mark on its cover. It is described once in a 256-unit design space, filled
 as polygons on a supersampled canvas and averaged down, so both sizes come from the same shapes.
-Pure standard library and deterministic: running it again gives the same bytes.
+The 32 x 32 image is a BMP DIB with its AND mask; the 256 x 256 one is stored PNG-compressed, as
+Windows has read large icon images since Vista, which keeps it a few kilobytes instead of 200: RGB
+with a tRNS colour key for the transparent corners. Pure standard library and deterministic:
+running it again gives the same bytes.
 
 Usage: make_icon.py [output.ico]   (default: res/Velmoria.ico in the repository)
 """
@@ -12,11 +15,13 @@ Usage: make_icon.py [output.ico]   (default: res/Velmoria.ico in the repository)
 import math
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 DESIGN = 256.0
 # Small sizes get more samples per pixel: they are cheap and their edges matter most.
-IMAGES = ((32, 8), (256, 4))
+# (size, samples per pixel side, stored as PNG)
+IMAGES = ((32, 8, False), (256, 4, True))
 MASK_THRESHOLD = 0.5
 ARC_STEPS = 24
 CURVE_STEPS = 24
@@ -203,8 +208,66 @@ def dib(pixels):
     return header + bytes(colour) + bytes(mask)
 
 
+# The PNG image's transparent colour. No covered pixel may have it; png() checks.
+TRANSPARENT_KEY = (0, 0, 0)
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PNG_COLOUR_RGB = 2
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def filtered_rows(lines):
+    """Each scanline with the PNG filter that leaves the smallest sum of bytes taken as signed."""
+    previous = bytes(len(lines[0]))
+    out = bytearray()
+    for line in lines:
+        candidates = []
+        for kind in range(5):
+            row = bytearray(len(line))
+            for i, value in enumerate(line):
+                left = line[i - 3] if i >= 3 else 0
+                up = previous[i]
+                up_left = previous[i - 3] if i >= 3 else 0
+                predictor = (0, left, up, (left + up) // 2, paeth(left, up, up_left))[kind]
+                row[i] = (value - predictor) & 0xFF
+            candidates.append((sum(b if b < 128 else 256 - b for b in row), kind, row))
+        _, kind, row = min(candidates)
+        out += bytes((kind,)) + row
+        previous = line
+    return bytes(out)
+
+
+def png(pixels):
+    """An 8-bit RGB PNG whose uncovered pixels carry the transparent colour key."""
+    size = len(pixels)
+    lines = []
+    for row in pixels:
+        line = bytearray()
+        for r, g, b, covered in row:
+            if covered and (r, g, b) == TRANSPARENT_KEY:
+                raise ValueError("a covered pixel has the transparent colour key")
+            line += bytes((r, g, b) if covered else TRANSPARENT_KEY)
+        lines.append(bytes(line))
+    header = struct.pack(">IIBBBBB", size, size, 8, PNG_COLOUR_RGB, 0, 0, 0)
+    key = struct.pack(">HHH", *TRANSPARENT_KEY)
+    return (PNG_SIGNATURE + png_chunk(b"IHDR", header) + png_chunk(b"tRNS", key)
+            + png_chunk(b"IDAT", zlib.compress(filtered_rows(lines), 9)) + png_chunk(b"IEND", b""))
+
+
 def ico(images):
-    """ICONDIR, one ICONDIRENTRY per (size, dib), then the DIBs in order."""
+    """ICONDIR, one ICONDIRENTRY per (size, image), then the images in order.
+
+    The entry says 24 bits a pixel and one plane for the PNG image too: its colour depth."""
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for size, data in images:
@@ -219,7 +282,7 @@ def ico(images):
 def main(argv):
     default = Path(__file__).resolve().parent.parent / "res" / "Velmoria.ico"
     target = Path(argv[1]) if len(argv) > 1 else default
-    images = [(size, dib(render(size, samples))) for size, samples in IMAGES]
+    images = [(size, (png if as_png else dib)(render(size, samples))) for size, samples, as_png in IMAGES]
     target.parent.mkdir(parents=True, exist_ok=True)
     target.write_bytes(ico(images))
     return 0
