@@ -16,3 +16,15 @@ if(WIN32)
     _WIN32_WINNT=0x0601)
   target_link_options(velmoria_settings INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
+
+if(WIN32)
+  # The Release build is the one that ships. Small: size over speed (the program waits on its user
+  # and the disk), unused code and data dropped, symbols stripped; -Os comes after the build type's
+  # -O3 and wins. Reproducible: no link time stamp in the PE header, no build paths in the output.
+  set(velmoria_release_compile
+    -Os -ffunction-sections -fdata-sections
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  set(velmoria_release_link -s LINKER:--gc-sections LINKER:--no-insert-timestamp)
+  target_compile_options(velmoria_settings INTERFACE "$<$<CONFIG:Release>:${velmoria_release_compile}>")
+  target_link_options(velmoria_settings INTERFACE "$<$<CONFIG:Release>:${velmoria_release_link}>")
+endif()
