@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in their own optimised tree (the `bench` preset: Release, no sanitizers, no
-# tests), measures each figure and prints a table of figure, measured value, goal and whether the goal
-# is met. Exits 1 when a goal is not met. Not part of the tests: timings depend on the machine.
+# tests) and the shipped programs with the start-up benchmark in the `windows` preset (Release),
+# measures each figure and prints a table of figure, measured value, goal and whether the goal is
+# met. Exits 1 when a goal is not met. Not part of the tests: timings depend on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target Velmoria velmoria-cli startup_floor startup_driver >/dev/null
 
 work=build/bench/work
 mkdir -p "$work"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+editor=build/windows/ui/Velmoria.exe
+shipped=("$editor" build/windows/cli/velmoria-cli.exe)
+# The DLLs every Windows has; anything else would have to be shipped beside the programs.
+windows_dlls="kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll advapi32.dll shell32.dll ole32.dll"
+start_runs=15
 
 # Each figure is a function printing its measured value on stdout (details go to stderr).
 
@@ -22,9 +33,50 @@ figure_note_round_trip() {
   awk '$1 == "figure" && $2 == "note_round_trip_ratio" { print $3 }' "$output"
 }
 
+# Velmoria.exe as shipped, stripped of its symbols (the Release build strips at link time already).
+figure_editor_size() {
+  x86_64-w64-mingw32-strip -o "$scratch/stripped.exe" "$editor"
+  local bytes
+  bytes=$(stat -c %s "$scratch/stripped.exe")
+  echo "Velmoria.exe: $bytes bytes stripped" >&2
+  awk -v b="$bytes" 'BEGIN { printf "%.1f\n", b / 1024 }'
+}
+
+# The DLLs the shipped programs import that are not part of Windows: the C++ runtime's, say.
+figure_foreign_dlls() {
+  local exe dll foreign=0
+  for exe in "${shipped[@]}"; do
+    for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }'); do
+      case " $windows_dlls " in
+        *" $dll "*) echo "$(basename "$exe") imports $dll" >&2 ;;
+        *) echo "$(basename "$exe") imports $dll: not part of Windows" >&2; foreign=$((foreign + 1)) ;;
+      esac
+    done
+  done
+  echo "$foreign"
+}
+
+# From process start to the main window shown and answering, under Wine: Velmoria.exe against a
+# dialog program that only shows a copy of its main window template (bench/startup), both in one
+# folder with sample unit files, started by turns, medians compared.
+figure_start_up() {
+  local folder=$scratch/game output=build/windows/start_up.txt
+  tools/make_sample_game.py "$folder" >/dev/null
+  cp "$editor" build/windows/bench/startup/startup_floor.exe "$folder/"
+  tools/wine-run build/windows/bench/startup/startup_driver.exe "$start_runs" \
+    "$(winepath_of "$folder/Velmoria.exe")" "$(winepath_of "$folder/startup_floor.exe")" | tr -d '\r' | tee "$output" >&2
+  awk '$1 == "figure" && $2 == "startup_ratio" { print $3 }' "$output"
+}
+
+# Wine sees the Unix root as drive Z:.
+winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
+
 # One row a figure: name|function|comparison (<= or >=)|goal|unit
 figures=(
   "note round trip, core / floor|figure_note_round_trip|<=|1.25|x"
+  "Velmoria.exe stripped size|figure_editor_size|<=|256|KiB"
+  "DLLs not part of Windows|figure_foreign_dlls|<=|0|"
+  "start-up under Wine, editor / floor|figure_start_up|<=|1.15|x"
 )
 
 rows=()
@@ -39,9 +91,9 @@ for figure in "${figures[@]}"; do
 done
 
 echo
-printf '%-32s  %-12s  %-12s  %s\n' figure measured goal met
+printf '%-36s  %-12s  %-12s  %s\n' figure measured goal met
 for row in "${rows[@]}"; do
   IFS='|' read -r name measured goal met <<<"$row"
-  printf '%-32s  %-12s  %-12s  %s\n' "$name" "$measured" "$goal" "$met"
+  printf '%-36s  %-12s  %-12s  %s\n' "$name" "$measured" "$goal" "$met"
 done
 [ "$all_met" = yes ]

@@ -1,0 +1,4 @@
+#pragma once
+
+// The floor program's one dialog.
+#define IDD_FLOOR 100
