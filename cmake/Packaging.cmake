@@ -1,0 +1,21 @@
+# The release ZIP of the Windows build: `cmake --build --preset windows --target package` makes
+# Velmoria-<version>-win64.zip with both programs, the README (the user's guide, in Japanese and
+# English) and the licence, in a folder of the same name.
+if(NOT WIN32)
+  return()
+endif()
+
+install(TARGETS Velmoria velmoria-cli RUNTIME DESTINATION .)
+install(FILES README.md LICENSE DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_PACKAGE_NAME Velmoria)
+set(CPACK_PACKAGE_VENDOR "Velmoria contributors")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME "Velmoria-${PROJECT_VERSION}-win64")
+# Read by cpack itself when it packs: the entries' times come from the commit, so that two builds
+# of one commit give the same archive.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageTimes.cmake)
+set(CPACK_VELMORIA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+include(CPack)
