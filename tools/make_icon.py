@@ -6,8 +6,9 @@ dragon wing and a check mark on its cover. It is described once in a 256-unit de
 as polygons on a supersampled canvas and averaged down, so both sizes come from the same shapes.
 The 32 x 32 image is a BMP DIB with its AND mask; the 256 x 256 one is stored PNG-compressed, as
 Windows has read large icon images since Vista, which keeps it a few kilobytes instead of 200: RGB
-with a tRNS colour key for the transparent corners. Pure standard library and deterministic:
-running it again gives the same bytes.
+with a tRNS colour key for the transparent corners. (Wine 8 draws such an RGB image with red and
+blue swapped and the key colour opaque; the editor only ever loads the 32 x 32 image.) Pure
+standard library and deterministic: running it again gives the same bytes.
 
 Usage: make_icon.py [output.ico]   (default: res/Velmoria.ico in the repository)
 """
