@@ -44,32 +44,23 @@ std::wstring ClassName(HWND window) {
     return name;
 }
 
-struct FindMain {
-    DWORD processId;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<FindMain*>(context);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    if (processId != search->processId || !::IsWindowVisible(window) || ::GetWindow(window, GW_OWNER)) return TRUE;
-    if (ClassName(window) != L"#32770") return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-struct FindOwned {
-    HWND owner;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<FindOwned*>(context);
-    if (::GetWindow(window, GW_OWNER) != search->owner || !::IsWindowVisible(window)) return TRUE;
-    if (ClassName(window) != L"#32770") return TRUE;
-    search->found = window;
-    return FALSE;
+// The first visible dialog window with the given owner (none for a main window) that `belongs`.
+HWND FindDialog(HWND owner, const std::function<bool(HWND)>& belongs) {
+    struct Search {
+        HWND owner;
+        const std::function<bool(HWND)>& belongs;
+        HWND found = nullptr;
+    } search{owner, belongs};
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            if (::GetWindow(window, GW_OWNER) != s->owner || !::IsWindowVisible(window)) return TRUE;
+            if (ClassName(window) != L"#32770" || !s->belongs(window)) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void SendInputs(std::vector<INPUT> inputs) {
@@ -96,12 +87,13 @@ EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesy
                           workingFolder.c_str(), &startup, &process_)) {
         throw std::runtime_error("cannot start the editor");
     }
-    FindMain search{process_.dwProcessId};
-    WaitFor([&] {
-        ::EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    });
-    main_ = search.found;
+    const DWORD processId = process_.dwProcessId;
+    const auto ofTheEditor = [processId](HWND window) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        return owner == processId;
+    };
+    WaitFor([&] { return (main_ = FindDialog(nullptr, ofTheEditor)) != nullptr; });
     if (!main_) throw std::runtime_error("the editor's window did not appear");
     // Let the window finish its first paint before anything is clicked.
     ::WaitForInputIdle(process_.hProcess, 5000);
@@ -242,12 +234,11 @@ void EditorProcess::PressKeys(std::initializer_list<WORD> chord) {
 }
 
 std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
-    FindOwned search{owner};
-    ::EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return std::nullopt;
-    ShownBox box{search.found, Text(search.found), {}, owner};
+    const HWND found = FindDialog(owner, [](HWND) { return true; });
+    if (!found) return std::nullopt;
+    ShownBox box{found, Text(found), {}, owner};
     constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
-    if (const HWND text = ::GetDlgItem(search.found, kMessageTextId)) box.text = Text(text);
+    if (const HWND text = ::GetDlgItem(found, kMessageTextId)) box.text = Text(text);
     return box;
 }
 
