@@ -87,6 +87,12 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!dialog) return FALSE;
+    if (message == WM_NCDESTROY) {
+        // The window is gone: the object must not reach it, or a later window with its handle.
+        ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        dialog->m_hWnd = nullptr;
+        return FALSE;
+    }
     try {
         return dialog->Dispatch(message, wParam, lParam);
     } catch (const velmoria::FileError& error) {
