@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "FileError.h"
 #include "NoteFile.h"
@@ -150,6 +151,24 @@ TEST_F(NoteFileTest, SaveRefusesAFileChangedSinceItsLoad) {
     EXPECT_FALSE(Save(4, PatternImage(3), loaded));
     EXPECT_EQ(log.messages.at(0).problem, NoteProblem::ChangedOnDisk);
     EXPECT_EQ(folder.Read("UNIT4.DAT").size(), 100u);
+}
+
+// The user may leave a message box open for long: by then the file must be free again.
+TEST_F(NoteFileTest, FileIsReleasedBeforeARefusalIsReported) {
+    bool released = false;
+    const MessageSink tryToHold = [&](const NoteMessage&) { released = folder.HoldExclusively("UNIT2.DAT") != nullptr; };
+    const std::vector<std::pair<std::string, std::function<bool()>>> refusals = {
+        {"wrong size on load", [&] { return LoadSlot(folder.path(), 2, image, tryToHold); }},
+        {"wrong size on edit", [&] { return EditSlot(folder.path(), 2, [](UnitImage&) {}, tryToHold); }},
+        {"changed on disk", [&] { return SaveSlot(folder.path(), 2, image, PatternImage(3), tryToHold); }},
+    };
+    for (const auto& [what, refuse] : refusals) {
+        SCOPED_TRACE(what);
+        folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(100, 0));
+        released = false;
+        EXPECT_FALSE(refuse());
+        EXPECT_TRUE(released);
+    }
 }
 
 TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {

@@ -54,11 +54,12 @@ std::optional<UnitImage> ReadWhole(OpenNote& note) {
     return image;
 }
 
-// The whole unit file, or nothing after telling that the file is not one.
-std::optional<UnitImage> ReadUnitFile(OpenNote& note, const MessageSink& sink) {
-    std::optional<UnitImage> image = ReadWhole(note);
-    if (!image) sink(WrongSizeMessage(note.slot, note.file->Size()));
-    return image;
+// Lets go of the file, then tells why nothing was done: a message box can stay open for long, and
+// the file must not stay locked meanwhile.
+bool Refuse(std::optional<OpenNote>& note, const NoteMessage& message, const MessageSink& sink) {
+    note.reset();
+    sink(message);
+    return false;
 }
 
 void Replace(OpenNote& note, const UnitImage& image) {
@@ -81,8 +82,8 @@ bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
               const MessageSink& sink, FileSystem& fs) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Load, sink);
     if (!note) return false;
-    const std::optional<UnitImage> content = ReadUnitFile(*note, sink);
-    if (!content) return false;
+    const std::optional<UnitImage> content = ReadWhole(*note);
+    if (!content) return Refuse(note, WrongSizeMessage(slot, note->file->Size()), sink);
     image = *content;
     return true;
 }
@@ -92,10 +93,7 @@ bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& imag
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
     // A file of another length cannot hold what was loaded either.
-    if (ReadWhole(*note) != loaded) {
-        sink(ChangedOnDiskMessage(slot));
-        return false;
-    }
+    if (ReadWhole(*note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot), sink);
     Replace(*note, image);
     return true;
 }
@@ -105,8 +103,8 @@ bool EditSlot(const std::string& directory, NoteSlot slot,
               FileSystem& fs) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
-    std::optional<UnitImage> image = ReadUnitFile(*note, sink);
-    if (!image) return false;
+    std::optional<UnitImage> image = ReadWhole(*note);
+    if (!image) return Refuse(note, WrongSizeMessage(slot, note->file->Size()), sink);
     edit(*image);
     Replace(*note, *image);
     return true;
