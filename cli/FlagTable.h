@@ -23,6 +23,4 @@ inline constexpr std::array<FlagInfo, 2> kFlagTable = {{
 
 inline constexpr const FlagInfo& FlagTable(Flag flag) { return kFlagTable[static_cast<std::size_t>(flag)]; }
 
-inline constexpr std::size_t CorpsIndex(Corps corps) { return static_cast<std::size_t>(corps); }
-
 }  // namespace velmoria::cli

@@ -15,9 +15,7 @@ if(WIN32)
   target_compile_definitions(velmoria_settings INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
     _WIN32_WINNT=0x0601)
   target_link_options(velmoria_settings INTERFACE -static -static-libgcc -static-libstdc++)
-endif()
 
-if(WIN32)
   # The Release build is the one that ships. Small: size over speed (the program waits on its user
   # and the disk), unused code and data dropped, symbols stripped; -Os comes after the build type's
   # -O3 and wins. Reproducible: no link time stamp in the PE header, no build paths in the output.

@@ -27,7 +27,7 @@ const std::array<std::vector<std::size_t>, 4> kFlagBytes = {{
 
 TEST(CorpsTable, FlagBytesAreTheGameLayout) {
     for (Corps corps : kAllCorps) {
-        const auto& expected = kFlagBytes[static_cast<std::size_t>(corps)];
+        const auto& expected = kFlagBytes[CorpsIndex(corps)];
         const auto& bases = CorpsTable(corps).baseOffsets;
         ASSERT_EQ(bases.size(), expected.size());
         for (std::size_t i = 0; i < bases.size(); ++i) EXPECT_EQ(bases[i] + kFlagByteOffset, expected[i]);
@@ -46,7 +46,7 @@ class ReadCorpsFlagsTest : public testing::TestWithParam<ReadCase> {};
 TEST_P(ReadCorpsFlagsTest, ReadsBitsZeroAndOneOfTheDisplayEntry) {
     for (Corps corps : kAllCorps) {
         UnitImage image{};
-        image[kFlagBytes[static_cast<std::size_t>(corps)].front()] = GetParam().flagByte;
+        image[kFlagBytes[CorpsIndex(corps)].front()] = GetParam().flagByte;
         EXPECT_EQ(ReadCorpsFlags(image, corps), GetParam().expected);
     }
 }
@@ -80,9 +80,9 @@ class ApplyCorpsFlagsTest : public testing::TestWithParam<ApplyCase> {};
 TEST_P(ApplyCorpsFlagsTest, SetsBitsZeroAndOneOfEveryUnitAndKeepsTheRest) {
     for (Corps corps : kAllCorps) {
         UnitImage image{};
-        for (std::size_t offset : kFlagBytes[static_cast<std::size_t>(corps)]) image[offset] = GetParam().before;
+        for (std::size_t offset : kFlagBytes[CorpsIndex(corps)]) image[offset] = GetParam().before;
         ApplyCorpsFlags(image, corps, GetParam().flags);
-        for (std::size_t offset : kFlagBytes[static_cast<std::size_t>(corps)]) {
+        for (std::size_t offset : kFlagBytes[CorpsIndex(corps)]) {
             EXPECT_EQ(image[offset], GetParam().after) << "offset " << offset;
         }
     }

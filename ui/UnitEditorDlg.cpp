@@ -12,6 +12,7 @@
 
 using velmoria::Corps;
 using velmoria::CorpsFlags;
+using velmoria::CorpsIndex;
 using velmoria::kAllCorps;
 
 namespace {
@@ -28,8 +29,6 @@ constexpr std::array<CorpsControls, 4> kCorpsControls = {{
     {IDC_DRAGONKNIGHTS_GROUP, {IDC_DRAGONKNIGHTS_GROUND, IDC_DRAGONKNIGHTS_AIR}},
     {IDC_ENGINEERS_GROUP, {IDC_ENGINEERS_GROUND, IDC_ENGINEERS_AIR}},
 }};
-
-std::size_t IndexOf(Corps corps) { return static_cast<std::size_t>(corps); }
 
 // The executable's folder: its path cut at the last backslash. A program at a drive's root gets
 // the bare drive, which the file layer reads as that drive's root.
@@ -53,10 +52,10 @@ CUnitEditorDlg::CUnitEditorDlg(CWnd* parent)
 
 void CUnitEditorDlg::DoDataExchange() {
     DDX_Control(IDC_NOTE_LIST, m_noteList);
-    for (Corps corps : kAllCorps) DDX_Control(kCorpsControls[IndexOf(corps)].group, m_groups[IndexOf(corps)]);
+    for (Corps corps : kAllCorps) DDX_Control(kCorpsControls[CorpsIndex(corps)].group, m_groups[CorpsIndex(corps)]);
     for (Corps corps : kAllCorps) {
         for (int box : {kGroundBox, kAirBox}) {
-            DDX_Control(kCorpsControls[IndexOf(corps)].boxes[box], m_checks[IndexOf(corps)][box]);
+            DDX_Control(kCorpsControls[CorpsIndex(corps)].boxes[box], m_checks[CorpsIndex(corps)][box]);
         }
     }
     DDX_Control(IDOK, m_change);
@@ -143,8 +142,8 @@ void CUnitEditorDlg::OnChange() {
 void CUnitEditorDlg::ShowCorpsFlags() const {
     for (Corps corps : kAllCorps) {
         const CorpsFlags flags = velmoria::ReadCorpsFlags(m_image, corps);
-        m_checks[IndexOf(corps)][kGroundBox].SetCheck(flags.ground ? BST_CHECKED : BST_UNCHECKED);
-        m_checks[IndexOf(corps)][kAirBox].SetCheck(flags.air ? BST_CHECKED : BST_UNCHECKED);
+        m_checks[CorpsIndex(corps)][kGroundBox].SetCheck(flags.ground ? BST_CHECKED : BST_UNCHECKED);
+        m_checks[CorpsIndex(corps)][kAirBox].SetCheck(flags.air ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
@@ -156,8 +155,8 @@ void CUnitEditorDlg::ClearCorpsFlags() const {
 
 // Any state but unchecked counts as set.
 CorpsFlags CUnitEditorDlg::CheckedFlags(Corps corps) const {
-    return {m_checks[IndexOf(corps)][kGroundBox].GetCheck() != BST_UNCHECKED,
-            m_checks[IndexOf(corps)][kAirBox].GetCheck() != BST_UNCHECKED};
+    return {m_checks[CorpsIndex(corps)][kGroundBox].GetCheck() != BST_UNCHECKED,
+            m_checks[CorpsIndex(corps)][kAirBox].GetCheck() != BST_UNCHECKED};
 }
 
 bool CUnitEditorDlg::OnSysCommand(UINT command, LPARAM) {

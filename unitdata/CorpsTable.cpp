@@ -39,7 +39,7 @@ constexpr CorpsFlags FlagsOf(std::uint8_t flagByte) {
 
 }  // namespace
 
-const CorpsInfo& CorpsTable(Corps corps) { return kCorpsTable[static_cast<std::size_t>(corps)]; }
+const CorpsInfo& CorpsTable(Corps corps) { return kCorpsTable[CorpsIndex(corps)]; }
 
 CorpsFlags ReadCorpsFlags(const UnitImage& image, Corps corps) {
     return FlagsOf(image[CorpsTable(corps).baseOffsets.front() + kFlagByteOffset]);

@@ -15,6 +15,9 @@ enum class Corps { Swordsmen, Cavalry, DragonKnights, Engineers };
 inline constexpr std::array<Corps, 4> kAllCorps = {Corps::Swordsmen, Corps::Cavalry,
                                                    Corps::DragonKnights, Corps::Engineers};
 
+// The corps's place in kAllCorps, for arrays kept in corps order.
+inline constexpr std::size_t CorpsIndex(Corps corps) { return static_cast<std::size_t>(corps); }
+
 // Bits of a unit's flag byte; bits 2 to 7 belong to the game and are never touched.
 inline constexpr std::uint8_t FLAG_GROUND = 0x01;  // 対地
 inline constexpr std::uint8_t FLAG_AIR = 0x02;     // 航空

@@ -17,7 +17,7 @@ Outcome RunCli(const Words& words, FileSystem& fs) {
 UnitImage WithFlags(std::uint8_t seed, const CorpsFlagSet& flags) {
     UnitImage image = velmoria::test::PatternImage(seed);
     for (Corps corps : kAllCorps) {
-        const CorpsFlags wanted = flags[static_cast<std::size_t>(corps)];
+        const CorpsFlags wanted = flags[CorpsIndex(corps)];
         const std::uint8_t bits = static_cast<std::uint8_t>((wanted.ground ? 0x01 : 0) | (wanted.air ? 0x02 : 0));
         for (std::size_t unit = 0; unit < CorpsTable(corps).baseOffsets.size(); ++unit) {
             std::uint8_t& flagByte = FlagByte(image, corps, unit);

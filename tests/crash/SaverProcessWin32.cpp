@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "SaverProcess.h"
+#include "support/TestFolder.h"
 #include "WideText.h"
 
 namespace velmoria::test {
@@ -14,15 +15,6 @@ constexpr UINT kKilledCode = 0xDEAD;
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": error " + std::to_string(GetLastError()));
-}
-
-// The build names the saver by its Unix path when cross-compiling; Wine shows the Unix root as Z:.
-std::wstring ProgramPath(std::wstring path) {
-    for (wchar_t& c : path) {
-        if (c == L'/') c = L'\\';
-    }
-    if (path.starts_with(L"\\") && !path.starts_with(L"\\\\")) path = L"Z:" + path;
-    return path;
 }
 
 // A folder name cannot hold a quote, so quoting each argument is enough; a trailing backslash would
@@ -55,7 +47,7 @@ private:
 class SaverProcess::Running {
 public:
     Running(const std::string& folder, NoteSlot slot) {
-        const std::wstring program = ProgramPath(Widen(VELMORIA_NOTE_SAVER));
+        const std::wstring program = BuildPath(VELMORIA_NOTE_SAVER).wstring();
         std::wstring commandLine = Quoted(program) + L" " + Quoted(Widen(folder)) + L" " + std::to_wstring(slot);
 
         Handle readEnd;

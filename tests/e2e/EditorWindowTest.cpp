@@ -15,15 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Build paths come from the Unix side; Wine shows the Unix root as drive Z:.
-fs::path WindowsPath(std::string path) {
-    if (!path.empty() && path.front() == '/') path = "Z:" + path;
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return PathFromUtf8(path);
-}
-
-const fs::path kEditorExe = WindowsPath(VELMORIA_EXE);
-const fs::path kArtifacts = WindowsPath(VELMORIA_ARTIFACTS);
+const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
+const fs::path kArtifacts = BuildPath(VELMORIA_ARTIFACTS);
 
 struct BoxIds {
     int ground;
@@ -43,7 +36,7 @@ const std::wstring kOpenRefused = L"Error : ファイルが開けませんでし
 UnitImage NoteFixture(std::uint8_t seed, std::array<CorpsFlags, 4> shown) {
     UnitImage image = PatternImage(seed);
     for (Corps corps : kAllCorps) {
-        const CorpsFlags flags = shown[static_cast<std::size_t>(corps)];
+        const CorpsFlags flags = shown[CorpsIndex(corps)];
         const std::size_t display = CorpsTable(corps).baseOffsets.front() + kFlagByteOffset;
         image[display] = static_cast<std::uint8_t>((image[display] & 0xFC) | (flags.ground ? 1 : 0) | (flags.air ? 2 : 0));
     }
@@ -72,7 +65,7 @@ protected:
     void ExpectBoxesShow(const UnitImage& image) const {
         for (Corps corps : kAllCorps) {
             const CorpsFlags flags = ReadCorpsFlags(image, corps);
-            const BoxIds ids = kBoxes[static_cast<std::size_t>(corps)];
+            const BoxIds ids = kBoxes[CorpsIndex(corps)];
             EXPECT_EQ(editor->Checked(ids.ground), flags.ground) << CorpsTable(corps).key;
             EXPECT_EQ(editor->Checked(ids.air), flags.air) << CorpsTable(corps).key;
         }

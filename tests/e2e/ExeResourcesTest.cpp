@@ -20,12 +20,7 @@
 namespace velmoria::test {
 namespace {
 
-std::filesystem::path EditorExe() {
-    std::string path = VELMORIA_EXE;
-    if (path.front() == '/') path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return PathFromUtf8(path);
-}
+std::filesystem::path EditorExe() { return BuildPath(VELMORIA_EXE); }
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 
@@ -95,7 +90,8 @@ struct Item {
     friend bool operator==(const Item&, const Item&) = default;
 };
 
-struct Dialog {
+// The template's own fields; it always stands at 0, 0 with no menu or class of its own.
+struct Frame {
     std::uint32_t style;
     std::uint32_t exStyle;
     std::int16_t cx, cy;
@@ -103,8 +99,19 @@ struct Dialog {
     std::uint16_t pointSize;
     std::uint8_t charSet;
     std::wstring font;
+    friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+struct Dialog {
+    Frame frame;
     std::vector<Item> items;
 };
+
+void PrintTo(const Frame& frame, std::ostream* out) {
+    *out << "style 0x" << std::hex << frame.style << " ex 0x" << frame.exStyle << std::dec << " " << frame.cx << "x"
+         << frame.cy << " caption " << testing::PrintToString(frame.caption) << " font " << frame.pointSize << "pt "
+         << testing::PrintToString(frame.font) << " charset " << int{frame.charSet};
+}
 
 void PrintTo(const Item& item, std::ostream* out) {
     *out << "id " << item.id << " style 0x" << std::hex << item.style << std::dec << " at " << item.x << ","
@@ -118,21 +125,21 @@ Dialog ParseDialogEx(std::span<const std::uint8_t> bytes) {
     EXPECT_EQ(in.Word(), 1);       // version
     EXPECT_EQ(in.Word(), 0xFFFF);  // extended template
     in.Dword();                    // help id
-    dialog.exStyle = in.Dword();
-    dialog.style = in.Dword();
+    dialog.frame.exStyle = in.Dword();
+    dialog.frame.style = in.Dword();
     const std::uint16_t count = in.Word();
     EXPECT_EQ(in.Short(), 0);  // x
     EXPECT_EQ(in.Short(), 0);  // y
-    dialog.cx = in.Short();
-    dialog.cy = in.Short();
+    dialog.frame.cx = in.Short();
+    dialog.frame.cy = in.Short();
     EXPECT_EQ(in.TextOrOrdinal(), L"");  // menu
     EXPECT_EQ(in.TextOrOrdinal(), L"");  // class
-    dialog.caption = in.TextOrOrdinal();
-    dialog.pointSize = in.Word();
+    dialog.frame.caption = in.TextOrOrdinal();
+    dialog.frame.pointSize = in.Word();
     in.Word();  // weight
     in.Byte();  // italic
-    dialog.charSet = in.Byte();
-    dialog.font = in.TextOrOrdinal();
+    dialog.frame.charSet = in.Byte();
+    dialog.frame.font = in.TextOrOrdinal();
     for (std::uint16_t i = 0; i < count; ++i) {
         in.AlignToDword();
         Item item{};
@@ -154,14 +161,7 @@ Dialog ParseDialogEx(std::span<const std::uint8_t> bytes) {
 
 TEST_F(ExeResources, MainDialogIsLaidOutAsDesigned) {
     const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_MAIN));
-    EXPECT_EQ(dialog.style, 0x90C800C0u);
-    EXPECT_EQ(dialog.exStyle, 0x00040000u);
-    EXPECT_EQ(dialog.cx, 263);
-    EXPECT_EQ(dialog.cy, 267);
-    EXPECT_EQ(dialog.caption, L"Velmoria");
-    EXPECT_EQ(dialog.font, L"MS UI Gothic");
-    EXPECT_EQ(dialog.pointSize, 9);
-    EXPECT_EQ(dialog.charSet, DEFAULT_CHARSET);
+    EXPECT_EQ(dialog.frame, (Frame{0x90C800C0, 0x00040000, 263, 267, L"Velmoria", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
 
     // In template order, which is also the tab order.
     const std::vector<Item> expected = {
@@ -186,12 +186,8 @@ TEST_F(ExeResources, MainDialogIsLaidOutAsDesigned) {
 
 TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_ABOUT));
-    EXPECT_EQ(dialog.style, 0x80C800C8u);
-    EXPECT_EQ(dialog.exStyle, 0u);
-    EXPECT_EQ(dialog.cx, 235);
-    EXPECT_EQ(dialog.cy, 55);
-    EXPECT_EQ(dialog.caption, L"バージョン情報 Velmoria");
-    EXPECT_EQ(dialog.font, L"MS UI Gothic");
+    EXPECT_EQ(dialog.frame,
+              (Frame{0x80C800C8, 0, 235, 55, L"バージョン情報 Velmoria", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
     ASSERT_EQ(dialog.items.size(), 4u);
     // The icon static names its icon by number.
     EXPECT_EQ(dialog.items[0], (Item{0x50000003, 11, 17, 20, 20, -1, L"STATIC", L"#128"}));

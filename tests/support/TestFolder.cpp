@@ -27,6 +27,14 @@ std::string Utf8FromPath(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+fs::path BuildPath(std::string path) {
+#ifdef _WIN32
+    if (!path.empty() && path.front() == '/') path = "Z:" + path;
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return PathFromUtf8(path);
+}
+
 namespace {
 
 std::atomic<int> folderCount{0};

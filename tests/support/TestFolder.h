@@ -14,6 +14,9 @@ namespace velmoria::test {
 
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
+// A path the build names (a Unix path when cross-compiling) as the program under test sees it:
+// under Wine the Unix root is drive Z:.
+std::filesystem::path BuildPath(std::string path);
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TestFolder {
