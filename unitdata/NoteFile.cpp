@@ -10,7 +10,6 @@ namespace {
 enum class Purpose { Load, Save };
 
 struct OpenNote {
-    NoteSlot slot;
     std::string name;
     std::unique_ptr<Folder> folder;
     std::unique_ptr<HeldFile> file;
@@ -41,7 +40,7 @@ std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& director
         sink(OpenRefusedMessage());
         return std::nullopt;
     }
-    return OpenNote{slot, std::move(name), std::move(folder), std::move(file)};
+    return OpenNote{std::move(name), std::move(folder), std::move(file)};
 }
 
 // The whole file, or nothing when its length is not that of a unit file.
