@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "CorpsTable.h"
-#include "FlagTable.h"
-#include "NoteMessages.h"
+#include "NoteSlot.h"
 
 namespace velmoria::cli {
 
 enum class Command { Show, Set, Help, Version };
 
 inline constexpr std::string_view kEveryCorps = "all";  // CORPS of a change that names every corps
-
-inline constexpr NoteSlot kFirstNote = 0;
-inline constexpr NoteSlot kLastNote = 4;
 
 // One CORPS.FLAG=on|off of a set; no corps means every corps.
 struct FlagChange {

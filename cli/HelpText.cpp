@@ -1,7 +1,6 @@
 #include "HelpText.h"
 
 #include "Arguments.h"
-#include "FlagTable.h"
 #include "Streams.h"
 
 namespace velmoria::cli {

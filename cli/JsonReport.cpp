@@ -1,6 +1,5 @@
 #include "JsonReport.h"
 
-#include "FlagTable.h"
 #include "Json.h"
 
 namespace velmoria::cli {

@@ -1,6 +1,5 @@
 #include "NoteReport.h"
 
-#include "FlagTable.h"
 
 namespace velmoria::cli {
 

@@ -1,6 +1,5 @@
 #include "PlainReport.h"
 
-#include "FlagTable.h"
 #include "TextTable.h"
 
 namespace velmoria::cli {

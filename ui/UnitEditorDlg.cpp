@@ -13,13 +13,16 @@
 using velmoria::Corps;
 using velmoria::CorpsFlags;
 using velmoria::CorpsIndex;
+using velmoria::FlagIndex;
+using velmoria::FlagInfo;
 using velmoria::kAllCorps;
+using velmoria::kFlagTable;
 
 namespace {
 
 struct CorpsControls {
     int group;
-    std::array<int, 2> boxes;  // 対地, 航空
+    std::array<int, kFlagTable.size()> boxes;  // in flag order: 対地, 航空
 };
 
 // The controls of each corps, in corps order.
@@ -54,7 +57,8 @@ void CUnitEditorDlg::DoDataExchange() {
     DDX_Control(IDC_NOTE_LIST, m_noteList);
     for (Corps corps : kAllCorps) DDX_Control(kCorpsControls[CorpsIndex(corps)].group, m_groups[CorpsIndex(corps)]);
     for (Corps corps : kAllCorps) {
-        for (int box : {kGroundBox, kAirBox}) {
+        for (const FlagInfo& flag : kFlagTable) {
+            const std::size_t box = FlagIndex(flag.flag);
             DDX_Control(kCorpsControls[CorpsIndex(corps)].boxes[box], m_checks[CorpsIndex(corps)][box]);
         }
     }
@@ -142,8 +146,9 @@ void CUnitEditorDlg::OnChange() {
 void CUnitEditorDlg::ShowCorpsFlags() const {
     for (Corps corps : kAllCorps) {
         const CorpsFlags flags = velmoria::ReadCorpsFlags(m_image, corps);
-        m_checks[CorpsIndex(corps)][kGroundBox].SetCheck(flags.ground ? BST_CHECKED : BST_UNCHECKED);
-        m_checks[CorpsIndex(corps)][kAirBox].SetCheck(flags.air ? BST_CHECKED : BST_UNCHECKED);
+        for (const FlagInfo& flag : kFlagTable) {
+            m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].SetCheck(flags.*flag.member ? BST_CHECKED : BST_UNCHECKED);
+        }
     }
 }
 
@@ -155,8 +160,11 @@ void CUnitEditorDlg::ClearCorpsFlags() const {
 
 // Any state but unchecked counts as set.
 CorpsFlags CUnitEditorDlg::CheckedFlags(Corps corps) const {
-    return {m_checks[CorpsIndex(corps)][kGroundBox].GetCheck() != BST_UNCHECKED,
-            m_checks[CorpsIndex(corps)][kAirBox].GetCheck() != BST_UNCHECKED};
+    CorpsFlags flags;
+    for (const FlagInfo& flag : kFlagTable) {
+        flags.*flag.member = m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].GetCheck() != BST_UNCHECKED;
+    }
+    return flags;
 }
 
 bool CUnitEditorDlg::OnSysCommand(UINT command, LPARAM) {

@@ -29,8 +29,6 @@ protected:
     HICON OnQueryDragIcon() override { return m_hIcon; }
 
 private:
-    enum FlagBox { kGroundBox, kAirBox };
-
     void OnNoteClick(NMHDR* header, LRESULT* result);
     void OnChange();
 
@@ -48,8 +46,9 @@ private:
     HICON m_hIcon;
     std::string m_programFolder;  // UTF-8
     CFont m_font;
-    std::array<CStatic, 4> m_groups;                  // in corps order
-    std::array<std::array<CButton, 2>, 4> m_checks;  // in corps order: 対地, 航空
+    std::array<CStatic, velmoria::kAllCorps.size()> m_groups;  // in corps order
+    // In corps order, each pair in flag order: 対地, 航空.
+    std::array<std::array<CButton, velmoria::kFlagTable.size()>, velmoria::kAllCorps.size()> m_checks;
     CListCtrl m_noteList;
     CButton m_change;
     CButton m_exit;

@@ -29,14 +29,6 @@ constexpr bool TableIsWellFormed() {
 }
 static_assert(TableIsWellFormed());
 
-constexpr std::uint8_t FlagBits(CorpsFlags flags) {
-    return static_cast<std::uint8_t>((flags.ground ? FLAG_GROUND : 0) | (flags.air ? FLAG_AIR : 0));
-}
-
-constexpr CorpsFlags FlagsOf(std::uint8_t flagByte) {
-    return {(flagByte & FLAG_GROUND) != 0, (flagByte & FLAG_AIR) != 0};
-}
-
 }  // namespace
 
 const CorpsInfo& CorpsTable(Corps corps) { return kCorpsTable[CorpsIndex(corps)]; }
@@ -48,7 +40,7 @@ CorpsFlags ReadCorpsFlags(const UnitImage& image, Corps corps) {
 void ApplyCorpsFlags(UnitImage& image, Corps corps, CorpsFlags flags) {
     for (std::uint16_t base : CorpsTable(corps).baseOffsets) {
         std::uint8_t& flagByte = image[base + kFlagByteOffset];
-        flagByte = static_cast<std::uint8_t>((flagByte & ~(FLAG_GROUND | FLAG_AIR)) | FlagBits(flags));
+        flagByte = FlagByteWith(flagByte, flags);
     }
 }
 

@@ -21,6 +21,7 @@ inline constexpr std::size_t CorpsIndex(Corps corps) { return static_cast<std::s
 // Bits of a unit's flag byte; bits 2 to 7 belong to the game and are never touched.
 inline constexpr std::uint8_t FLAG_GROUND = 0x01;  // 対地
 inline constexpr std::uint8_t FLAG_AIR = 0x02;     // 航空
+inline constexpr std::uint8_t kFlagBits = FLAG_GROUND | FLAG_AIR;
 
 inline constexpr std::size_t kFlagByteOffset = 22;  // from a unit entry's base offset
 
@@ -30,6 +31,40 @@ struct CorpsFlags {
 
     friend bool operator==(const CorpsFlags&, const CorpsFlags&) = default;
 };
+
+// The two flags, in the order the window shows them left to right.
+enum class Flag { Ground, Air };
+
+struct FlagInfo {
+    Flag flag;
+    std::uint8_t bit;          // in the unit's flag byte
+    std::string_view key;      // ASCII name, for the command line and JSON
+    std::string_view caption;  // UTF-8, as the window's check box shows it
+    bool CorpsFlags::*member;
+};
+
+inline constexpr std::array<FlagInfo, 2> kFlagTable = {{
+    {Flag::Ground, FLAG_GROUND, "ground", "対地", &CorpsFlags::ground},
+    {Flag::Air, FLAG_AIR, "air", "航空", &CorpsFlags::air},
+}};
+
+inline constexpr std::size_t FlagIndex(Flag flag) { return static_cast<std::size_t>(flag); }
+inline constexpr const FlagInfo& FlagTable(Flag flag) { return kFlagTable[FlagIndex(flag)]; }
+
+// Bits 0 and 1 of a flag byte as the flags say, bits 2 to 7 as they were.
+inline constexpr std::uint8_t FlagByteWith(std::uint8_t flagByte, CorpsFlags flags) {
+    std::uint8_t result = flagByte & static_cast<std::uint8_t>(~kFlagBits);
+    for (const FlagInfo& info : kFlagTable) {
+        if (flags.*info.member) result |= info.bit;
+    }
+    return result;
+}
+
+inline constexpr CorpsFlags FlagsOf(std::uint8_t flagByte) {
+    CorpsFlags flags;
+    for (const FlagInfo& info : kFlagTable) flags.*info.member = (flagByte & info.bit) != 0;
+    return flags;
+}
 
 struct CorpsInfo {
     Corps corps;

@@ -4,8 +4,6 @@
 
 namespace velmoria {
 
-std::string NoteFileName(NoteSlot slot) { return "UNIT" + std::to_string(slot) + ".DAT"; }
-
 NoteMessage MissingMessage(NoteSlot slot) {
     return {NoteProblem::Missing, NoteFileName(slot) + " が見つかりません."};
 }

@@ -4,10 +4,9 @@
 #include <functional>
 #include <string>
 
-namespace velmoria {
+#include "NoteSlot.h"
 
-// A note's number: its row in the window's list and the digit in its file name.
-using NoteSlot = std::int32_t;
+namespace velmoria {
 
 // The problems a load or save reports itself; everything else is a FileError.
 enum class NoteProblem {
@@ -24,9 +23,6 @@ struct NoteMessage {
 };
 
 using MessageSink = std::function<void(const NoteMessage&)>;
-
-// "UNIT%d.DAT", the slot printed as a signed decimal number.
-std::string NoteFileName(NoteSlot slot);
 
 NoteMessage MissingMessage(NoteSlot slot);
 NoteMessage OpenRefusedMessage();

@@ -15,14 +15,14 @@ using velmoria::test::TestFolder;
 class FiveNotes : public testing::Test {
 protected:
     FiveNotes() {
-        for (NoteSlot note = 0; note <= 4; ++note) folder.Write(Name(note), WithFlags(Seed(note), {}));
+        for (NoteSlot note = kFirstNote; note <= kLastNote; ++note) folder.Write(Name(note), WithFlags(Seed(note), {}));
     }
 
     static std::string Name(NoteSlot note) { return "UNIT" + std::to_string(note) + ".DAT"; }
     static std::uint8_t Seed(NoteSlot note) { return static_cast<std::uint8_t>(40 + note); }
 
     void ExpectUntouched() const {
-        for (NoteSlot note = 0; note <= 4; ++note) EXPECT_EQ(folder.Read(Name(note)), Bytes(WithFlags(Seed(note), {})));
+        for (NoteSlot note = kFirstNote; note <= kLastNote; ++note) EXPECT_EQ(folder.Read(Name(note)), Bytes(WithFlags(Seed(note), {})));
         EXPECT_EQ(folder.Entries().size(), 5u);
     }
 

@@ -9,6 +9,7 @@
 #include "WindowDriver.h"
 #include "resource.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 namespace velmoria::test {
 namespace {
@@ -32,22 +33,12 @@ constexpr std::array<BoxIds, 4> kBoxes = {{
 const std::wstring kTitle = L"Velmoria -- Dragonknight4 for DOS --";
 const std::wstring kOpenRefused = L"Error : ファイルが開けませんでした.";
 
-// A note whose four corps show different flags, with units that disagree with their display entry.
-UnitImage NoteFixture(std::uint8_t seed, std::array<CorpsFlags, 4> shown) {
-    UnitImage image = PatternImage(seed);
-    for (Corps corps : kAllCorps) {
-        const CorpsFlags flags = shown[CorpsIndex(corps)];
-        const std::size_t display = CorpsTable(corps).baseOffsets.front() + kFlagByteOffset;
-        image[display] = static_cast<std::uint8_t>((image[display] & 0xFC) | (flags.ground ? 1 : 0) | (flags.air ? 2 : 0));
-    }
-    return image;
-}
-
+// Notes whose four corps show different flags, with units that disagree with their display entry.
 const std::array<UnitImage, 4> kNotes = {
-    NoteFixture(10, {{{true, false}, {false, true}, {true, true}, {false, false}}}),
-    NoteFixture(11, {{{false, true}, {true, true}, {false, false}, {true, false}}}),
-    NoteFixture(12, {{{true, true}, {false, false}, {false, true}, {true, true}}}),
-    NoteFixture(13, {{{false, false}, {true, false}, {true, false}, {false, true}}}),
+    ShowingFlags(10, {{{true, false}, {false, true}, {true, true}, {false, false}}}),
+    ShowingFlags(11, {{{false, true}, {true, true}, {false, false}, {true, false}}}),
+    ShowingFlags(12, {{{true, true}, {false, false}, {false, true}, {true, true}}}),
+    ShowingFlags(13, {{{false, false}, {true, false}, {true, false}, {false, true}}}),
 };
 
 class EditorWindowTest : public testing::Test {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "CorpsTable.h"
+#include "UnitImage.h"
+
+namespace velmoria::test {
+
+// One CorpsFlags a corps, in corps order.
+using CorpsFlagSet = std::array<CorpsFlags, kAllCorps.size()>;
+
+// The flag byte of a corps's unit, `unit` counting from its display entry.
+std::uint8_t& FlagByte(UnitImage& image, Corps corps, std::size_t unit);
+
+// PatternImage(seed) with every unit of each corps carrying that corps's flags in bits 0 and 1; the
+// pattern's bits 2 to 7 differ from unit to unit and stay as they are.
+UnitImage WithFlags(std::uint8_t seed, const CorpsFlagSet& flags);
+
+// PatternImage(seed) with only each corps's display entry carrying the flags, so that the other
+// units of a corps mostly disagree with what the window shows.
+UnitImage ShowingFlags(std::uint8_t seed, const CorpsFlagSet& shown);
+
+}  // namespace velmoria::test
