@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FileSystem.h"
+#include "NoteMessages.h"
+#include "NoteSlot.h"
+#include "UnitImage.h"
+
+namespace velmoria {
+
+// Every save keeps the content it replaces in this folder beside the unit files, as
+// UNITn-YYYYMMDD-HHMMSS.DAT (the save's local time; -2, -3, ... when that name is taken).
+inline constexpr std::string_view kBackupFolder = "velmoria-backup";
+
+// Kept per note after a save: the oldest backup (the note before this program first changed it)
+// and this many of the newest.
+inline constexpr std::size_t kNewestBackupsKept = 9;
+
+// One backup file, named inside kBackupFolder.
+struct BackupFile {
+    NoteSlot slot = 0;
+    std::string name;
+
+    friend bool operator==(const BackupFile&, const BackupFile&) = default;
+};
+
+// The note a name belongs to, when the name matches the backup pattern exactly; nothing else in
+// the folder is ever taken for a backup.
+std::optional<NoteSlot> BackupSlot(std::string_view name);
+
+// The backups in `directory`'s backup folder, of one note or of every note: by note, each note's
+// oldest first. None when the folder does not exist.
+std::vector<BackupFile> ListBackups(const std::string& directory, std::optional<NoteSlot> slot,
+                                    FileSystem& fs = NativeFileSystem());
+
+// Reads one backup whole. A missing backup, or one that is not 14000 bytes, is reported through
+// `sink` and the call returns false with `image` unchanged.
+bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image,
+                const MessageSink& sink, FileSystem& fs = NativeFileSystem());
+
+// Puts a backup back into the note's file through the same safe save as any other, so the content
+// it replaces is backed up first: the newest backup of the note, or the one named. A backup of
+// another note, a missing one or one of the wrong size is refused through `sink` with nothing
+// written.
+bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
+                 const MessageSink& sink, FileSystem& fs = NativeFileSystem());
+
+}  // namespace velmoria
