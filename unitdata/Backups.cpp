@@ -104,11 +104,12 @@ bool NewestHolds(Folder& backups, const std::vector<BackupFile>& existing, const
 // The number the next backup of the save's time starts from: past every backup of that time, so
 // that a name freed by pruning is not taken again and the newest backup always sorts last.
 int FirstSequence(const std::vector<BackupFile>& existing, const std::string& firstName) {
-    const std::string_view stamp = ParseBackupName(firstName)->stamp;
+    const std::optional<BackupName> first = ParseBackupName(firstName);
+    if (!first) return 1;  // a clock outside four-digit years: the name is no backup name anyway
     int last = 0;
     for (const BackupFile& backup : existing) {
         const BackupName parsed = *ParseBackupName(backup.name);
-        if (parsed.stamp == stamp) last = std::max(last, parsed.sequence);
+        if (parsed.stamp == first->stamp) last = std::max(last, parsed.sequence);
     }
     return last + 1;
 }
