@@ -79,7 +79,7 @@ std::string BackupNameAt(NoteSlot slot, const LocalTime& time, int sequence) {
     std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", time.year, time.month, time.day, time.hour,
                   time.minute, time.second);
     std::string name = std::string(kPrefix) + std::to_string(slot) + stamp;
-    if (sequence > 1) name += "-" + std::to_string(sequence);
+    if (sequence > 1) name.append("-").append(std::to_string(sequence));
     return name.append(kExtension);
 }
 
