@@ -1,7 +1,8 @@
-// Runs the round trips interleaved in random order, many times over, and prints the core's median
-// time over the floor's as "figure <name> <value>" for tools/bench.sh. Usage:
+// Runs the round trips interleaved in random order, many times over, and prints each core round
+// trip's median time over its floor's as "figure <name> <value>" for tools/bench.sh. Usage:
 //   velmoria_bench [benchmark flags] [work folder]
 // The work folder should lie on the disk being measured; it defaults to the temporary folder.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,13 +18,26 @@ namespace {
 constexpr int kRepetitions = 15;
 constexpr double kMinSecondsPerRepetition = 0.3;
 
-constexpr const char* kCore = "note_round_trip/core";
-constexpr const char* kFloor = "note_round_trip/floor";
+// Each figure is the core's median round trip over its floor's.
+struct Figure {
+    const char* name;
+    velmoria::bench::Change change;
+    const char* core;
+    const char* floor;
+};
 
-void Register(const char* name, void (*roundTrip)(benchmark::State&, const std::filesystem::path&),
-              const std::filesystem::path& root) {
+constexpr std::array<Figure, 2> kFigures = {{
+    {"note_round_trip_ratio", velmoria::bench::Change::None, "note_round_trip/core", "note_round_trip/floor"},
+    {"backup_round_trip_ratio", velmoria::bench::Change::Flipped, "backup_round_trip/core",
+     "backup_round_trip/floor"},
+}};
+
+using RoundTrip = void (*)(benchmark::State&, const std::filesystem::path&, velmoria::bench::Change);
+
+void Register(const char* name, RoundTrip roundTrip, const std::filesystem::path& root,
+              velmoria::bench::Change change) {
     // Waiting for the disk is the cost being measured, so wall-clock time is what counts.
-    benchmark::RegisterBenchmark(name, roundTrip, root)
+    benchmark::RegisterBenchmark(name, roundTrip, root, change)
         ->Repetitions(kRepetitions)
         ->MinTime(kMinSecondsPerRepetition)
         ->ReportAggregatesOnly(true)
@@ -49,20 +63,26 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = std::filesystem::absolute(
         count == 2 ? std::filesystem::path(args[1]) : std::filesystem::temp_directory_path()) / "velmoria-bench";
 
-    Register(kCore, velmoria::bench::CoreRoundTrip, root);
-    Register(kFloor, velmoria::bench::MinimalRoundTrip, root);
+    for (const Figure& figure : kFigures) {
+        Register(figure.core, velmoria::bench::CoreRoundTrip, root, figure.change);
+        Register(figure.floor, velmoria::bench::MinimalRoundTrip, root, figure.change);
+    }
     velmoria::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove(root, ignored);
 
-    const auto core = reporter.MedianRealTime(kCore);
-    const auto floor = reporter.MedianRealTime(kFloor);
-    if (!core || !floor || *floor <= 0) {
-        std::fprintf(stderr, "the round trips did not both run\n");
-        return 1;
+    int status = 0;
+    for (const Figure& figure : kFigures) {
+        const auto core = reporter.MedianRealTime(figure.core);
+        const auto floor = reporter.MedianRealTime(figure.floor);
+        if (!core || !floor || *floor <= 0) {
+            std::fprintf(stderr, "%s: the round trips did not both run\n", figure.name);
+            status = 1;
+            continue;
+        }
+        std::printf("figure %s %.3f\n", figure.name, *core / *floor);
     }
-    std::printf("figure note_round_trip_ratio %.3f\n", *core / *floor);
-    return 0;
+    return status;
 }

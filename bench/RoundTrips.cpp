@@ -57,14 +57,15 @@ private:
 };
 
 // One load, edit and save; what went wrong, or nothing.
-std::string CoreRoundTripOnce(const std::string& folder, CorpsFlags flags) {
+std::string CoreRoundTripOnce(const std::string& folder, Change change, bool& flip) {
     std::string problem;
     const MessageSink sink = [&problem](const NoteMessage& message) { problem = message.text; };
     try {
         UnitImage image{};
         if (!LoadSlot(folder, kSlot, image, sink)) return problem;
         const UnitImage loaded = image;
-        for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, flags);
+        if (change == Change::Flipped) flip = !flip;
+        for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, {.ground = flip, .air = !flip});
         SaveSlot(folder, kSlot, image, loaded, sink);
     } catch (const FileError& error) {
         problem = error.what();
@@ -72,14 +73,23 @@ std::string CoreRoundTripOnce(const std::string& folder, CorpsFlags flags) {
     return problem;
 }
 
+// What the floor's safe save writes: the file's new content beside it, swapped in.
+bool SaveDurably(Syscalls& calls, const std::string& folder, const std::string& file, const UnitImage& image) {
+    const std::string temp = ReplacementName(file);
+    return calls.WriteDurably(temp, image) && calls.Check(::rename(temp.c_str(), file.c_str()) == 0, "rename") &&
+           calls.SyncFolder(folder);
+}
+
 }  // namespace
 
-void CoreRoundTrip(benchmark::State& state, const std::filesystem::path& root) {
-    const BenchFolder folder(root, "core", NoteFileName(kSlot), SampleImage());
-    bool ground = false;
+void CoreRoundTrip(benchmark::State& state, const std::filesystem::path& root, Change change) {
+    UnitImage start = SampleImage();
+    // Set as the round trips set them, so that a round trip with no change finds nothing to change.
+    for (Corps corps : kAllCorps) ApplyCorpsFlags(start, corps, {.ground = false, .air = true});
+    const BenchFolder folder(root, "core", NoteFileName(kSlot), start);
+    bool flip = false;
     for (auto _ : state) {
-        ground = !ground;
-        const std::string problem = CoreRoundTripOnce(folder.path(), {.ground = ground, .air = !ground});
+        const std::string problem = CoreRoundTripOnce(folder.path(), change, flip);
         if (!problem.empty()) {
             state.SkipWithError(problem.c_str());
             break;
@@ -87,17 +97,18 @@ void CoreRoundTrip(benchmark::State& state, const std::filesystem::path& root) {
     }
 }
 
-void MinimalRoundTrip(benchmark::State& state, const std::filesystem::path& root) {
+void MinimalRoundTrip(benchmark::State& state, const std::filesystem::path& root, Change change) {
     const BenchFolder folder(root, "floor", NoteFileName(kSlot), SampleImage());
     const std::string file = folder.path() + "/" + NoteFileName(kSlot);
-    const std::string temp = ReplacementName(file);
+    const std::string backups = folder.path() + "/backups";
+    std::filesystem::create_directory(backups);
+    const std::string backup = backups + "/" + NoteFileName(kSlot);
     Syscalls calls(state);
     for (auto _ : state) {
         UnitImage image{};
-        if (!calls.ReadWhole(file, image) || !calls.WriteDurably(temp, image) ||
-            !calls.Check(::rename(temp.c_str(), file.c_str()) == 0, "rename") || !calls.SyncFolder(folder.path())) {
-            break;
-        }
+        if (!calls.ReadWhole(file, image)) break;
+        if (change == Change::Flipped && !SaveDurably(calls, backups, backup, image)) break;
+        if (!SaveDurably(calls, folder.path(), file, image)) break;
     }
 }
 

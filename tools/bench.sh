@@ -14,6 +14,9 @@ cmake --build --preset windows --target Velmoria velmoria-cli startup_floor star
 
 work=build/bench/work
 mkdir -p "$work"
+# The round trips run once, for all their figures.
+round_trips=build/bench/round_trips.txt
+rm -f "$round_trips"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -26,12 +29,18 @@ start_runs=15
 # Each figure is a function printing its measured value on stdout (details go to stderr).
 
 # The core's load, edit and safe save of a note over a minimal safe save written on the system calls;
-# both run interleaved in the same process, and the medians are compared.
-figure_note_round_trip() {
-  local output=build/bench/note_round_trip.txt
-  build/bench/bench/velmoria_bench "$work" | tee "$output" >&2
-  awk '$1 == "figure" && $2 == "note_round_trip_ratio" { print $3 }' "$output"
+# all round trips run interleaved in one process, and the medians are compared.
+run_round_trips() {
+  [ -f "$round_trips" ] || build/bench/bench/velmoria_bench "$work" | tee "$round_trips" >&2
 }
+round_trip_figure() {
+  run_round_trips
+  awk -v name="$1" '$1 == "figure" && $2 == name { print $3 }' "$round_trips"
+}
+# A save that changes nothing, so no backup is needed.
+figure_note_round_trip() { round_trip_figure note_round_trip_ratio; }
+# A save that changes the note, so the content it replaces is backed up first.
+figure_backup_round_trip() { round_trip_figure backup_round_trip_ratio; }
 
 # Velmoria.exe as shipped, stripped of its symbols (the Release build strips at link time already).
 figure_editor_size() {
@@ -74,6 +83,7 @@ winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 # One row a figure: name|function|comparison (<= or >=)|goal|unit
 figures=(
   "note round trip, core / floor|figure_note_round_trip|<=|1.25|x"
+  "round trip with backup, core / floor|figure_backup_round_trip|<=|1.25|x"
   "Velmoria.exe stripped size|figure_editor_size|<=|256|KiB"
   "DLLs not part of Windows|figure_foreign_dlls|<=|0|"
   "start-up under Wine, editor / floor|figure_start_up|<=|1.15|x"
