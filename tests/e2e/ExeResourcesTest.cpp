@@ -1,5 +1,6 @@
 // What Velmoria.exe carries: its dialogs as laid out, its string, icon, version record and
-// manifest, all Japanese; and that it needs no DLL beside Windows's own.
+// manifest, all Japanese; and that it needs no DLL beside Windows's own. The version is the
+// build's own (VelmoriaVersion.h, made from the project's version).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,8 +13,11 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "VelmoriaVersion.h"
 #include "resource.h"
 #include "support/TestFolder.h"
 
@@ -23,6 +27,8 @@ namespace {
 std::filesystem::path EditorExe() { return BuildPath(VELMORIA_EXE); }
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+
+std::wstring FromAscii(std::string_view text) { return {text.begin(), text.end()}; }
 
 class ExeResources : public testing::Test {
 protected:
@@ -191,7 +197,9 @@ TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     ASSERT_EQ(dialog.items.size(), 4u);
     // The icon static names its icon by number.
     EXPECT_EQ(dialog.items[0], (Item{0x50000003, 11, 17, 20, 20, -1, L"STATIC", L"#128"}));
-    EXPECT_EQ(dialog.items[1], (Item{0x50020080, 40, 10, 119, 8, -1, L"STATIC", L"Velmoria Version 1.0"}));
+    const std::wstring versionLine = L"Velmoria Version " + std::to_wstring(VELMORIA_VERSION_MAJOR) + L"." +
+                                     std::to_wstring(VELMORIA_VERSION_MINOR);
+    EXPECT_EQ(dialog.items[1], (Item{0x50020080, 40, 10, 119, 8, -1, L"STATIC", versionLine}));
     EXPECT_EQ(dialog.items[2].style, 0x50020000u);
     EXPECT_EQ(dialog.items[3], (Item{0x50030001, 178, 7, 50, 16, IDOK, L"BUTTON", L"OK"}));
 }
@@ -231,18 +239,26 @@ TEST_F(ExeResources, VersionRecordNamesTheProgram) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+    const DWORD high = DWORD{VELMORIA_VERSION_MAJOR} << 16 | VELMORIA_VERSION_MINOR;
+    const DWORD low = DWORD{VELMORIA_VERSION_PATCH} << 16 | VELMORIA_VERSION_TWEAK;
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
 
-    for (const wchar_t* name : {L"InternalName", L"OriginalFilename"}) {
+    const std::pair<const wchar_t*, std::wstring> strings[] = {
+        {L"InternalName", L"Velmoria.exe"},
+        {L"OriginalFilename", L"Velmoria.exe"},
+        {L"FileVersion", FromAscii(VELMORIA_VERSION_TEXT)},
+        {L"ProductVersion", FromAscii(VELMORIA_VERSION_TEXT)},
+    };
+    for (const auto& [name, expected] : strings) {
         wchar_t* value = nullptr;
         const std::wstring key = std::wstring(L"\\StringFileInfo\\041103a4\\") + name;
         ASSERT_TRUE(::VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << key;
-        EXPECT_EQ(std::wstring(value), L"Velmoria.exe");
+        EXPECT_EQ(std::wstring(value), expected) << key;
     }
     DWORD* translation = nullptr;
     ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
@@ -255,6 +271,8 @@ TEST_F(ExeResources, ManifestAsksForCommonControls6AndDpiAwareness) {
     EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(text.find("<dpiAware"), std::string::npos);
     EXPECT_NE(text.find("asInvoker"), std::string::npos);
+    const std::string identity = R"(name="Velmoria" version=")" VELMORIA_VERSION_TEXT R"(")";
+    EXPECT_NE(text.find(identity), std::string::npos) << identity;
 }
 
 // The DLL names in the executable's import directory.
