@@ -313,9 +313,20 @@ std::set<std::string> ImportedDlls(const std::filesystem::path& exe) {
     return names;
 }
 
+// The list the benchmark script checks too: one name a line, '#' starting a comment line.
+std::set<std::string> WindowsOwnDlls() {
+    std::ifstream in(BuildPath(VELMORIA_WINDOWS_DLLS));
+    std::set<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() != '#') names.insert(line);
+    }
+    return names;
+}
+
 TEST(ExeImports, OnlyWindowsOwnDlls) {
-    const std::set<std::string> windowsOwn = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
-                                              "msvcrt.dll",   "advapi32.dll", "shell32.dll"};
+    const std::set<std::string> windowsOwn = WindowsOwnDlls();
+    ASSERT_TRUE(windowsOwn.count("kernel32.dll")) << "the list " VELMORIA_WINDOWS_DLLS " was not read";
     const std::set<std::string> imported = ImportedDlls(EditorExe());
     EXPECT_TRUE(imported.count("user32.dll") && imported.count("comctl32.dll"));
     for (const std::string& dll : imported) EXPECT_TRUE(windowsOwn.count(dll)) << dll << " is not part of Windows";
