@@ -1,6 +1,7 @@
 // What Velmoria.exe carries: its dialogs as laid out, its string, icon, version record and
-// manifest, all Japanese; and that it needs no DLL beside Windows's own. The version is the
-// build's own (VelmoriaVersion.h, made from the project's version).
+// manifest, all Japanese; and that it needs no DLL beside Windows's own. The script writes the
+// style words by name; here they are the numbers they must come to, so that a wrong name shows.
+// The version is the build's own (VelmoriaVersion.h, made from the project's version).
 #include <gtest/gtest.h>
 
 #include <windows.h>
