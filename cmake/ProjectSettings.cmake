@@ -1,5 +1,9 @@
 # Compiler settings shared by every target, carried by one INTERFACE target.
 add_library(velmoria_settings INTERFACE)
+target_compile_features(velmoria_settings INTERFACE cxx_std_20)
+# ISO C++ (-std=c++20), not the GNU dialect. A target property that an INTERFACE target cannot
+# pass on, so it is the default of every target defined after this point.
+set(CMAKE_CXX_EXTENSIONS OFF)
 
 target_compile_options(velmoria_settings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Werror)

@@ -23,7 +23,7 @@ trap 'rm -rf "$scratch"' EXIT
 editor=build/windows/ui/Velmoria.exe
 shipped=("$editor" build/windows/cli/velmoria-cli.exe)
 # The DLLs every Windows has; anything else would have to be shipped beside the programs.
-windows_dlls="kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll advapi32.dll shell32.dll ole32.dll"
+windows_dlls=$(grep -v '^#' tools/windows-dlls.txt | tr '\n' ' ')
 start_runs=15
 
 # Each figure is a function printing its measured value on stdout (details go to stderr).

@@ -2,7 +2,11 @@
 
 #include <commctrl.h>
 
+#include <string>
+
+#include "FileError.h"
 #include "UnitEditorDlg.h"
+#include "WideText.h"
 
 CUnitEditorApp theApp;
 
@@ -14,10 +18,23 @@ BOOL CUnitEditorApp::InitInstance() {
     // Kept as the application's registry key; the program reads and writes no settings.
     SetRegistryKey(L"アプリケーション ウィザードで生成されたローカル アプリケーション");
 
+    // The dialog stops being the main window as it goes, whether DoModal returns or throws.
     CUnitEditorDlg dialog;
     m_pMainWnd = &dialog;
     dialog.DoModal();
-    m_pMainWnd = nullptr;
     // The dialog was the whole run: end the process rather than enter a message loop.
     return FALSE;
+}
+
+void CUnitEditorApp::ReportException(std::exception_ptr error) const {
+    try {
+        std::rethrow_exception(error);
+    } catch (const velmoria::FileError& fileError) {
+        // Saves go through a replacement file, so a failure never leaves a unit file half written.
+        const std::string text =
+            "Error : " + velmoria::DescribeFileError(fileError) + "\nユニットファイルの内容は変更されていません.";
+        MessageBox(velmoria::Widen(text), MB_OK | MB_ICONSTOP);
+    } catch (...) {
+        CWinApp::ReportException(std::current_exception());
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "framework/CWinApp.h"
 
 // Runs the main dialog for the life of the process.
@@ -7,4 +9,6 @@ class CUnitEditorApp : public CWinApp {
 public:
     ~CUnitEditorApp() override = default;
     BOOL InitInstance() override;
+    // A unit file's I/O error gets its own box; anything else is the framework's unexpected error.
+    void ReportException(std::exception_ptr error) const override;
 };

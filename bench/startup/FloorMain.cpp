@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include "FloorResources.h"
+#include "resource.h"
 
 namespace {
 
@@ -22,6 +22,6 @@ INT_PTR CALLBACK FloorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
-    ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_FLOOR), nullptr, FloorProc, 0);
+    ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, FloorProc, 0);
     return 0;
 }

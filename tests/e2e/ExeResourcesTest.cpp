@@ -1,5 +1,7 @@
 // What Velmoria.exe carries: its dialogs as laid out, its string, icon, version record and
-// manifest, all Japanese; and that it needs no DLL beside Windows's own.
+// manifest, all Japanese; and that it needs no DLL beside Windows's own. The script writes the
+// style words by name; here they are the numbers they must come to, so that a wrong name shows.
+// The version is the build's own (VelmoriaVersion.h, made from the project's version).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,8 +14,11 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "VelmoriaVersion.h"
 #include "resource.h"
 #include "support/TestFolder.h"
 
@@ -23,6 +28,8 @@ namespace {
 std::filesystem::path EditorExe() { return BuildPath(VELMORIA_EXE); }
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+
+std::wstring FromAscii(std::string_view text) { return {text.begin(), text.end()}; }
 
 class ExeResources : public testing::Test {
 protected:
@@ -191,7 +198,9 @@ TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     ASSERT_EQ(dialog.items.size(), 4u);
     // The icon static names its icon by number.
     EXPECT_EQ(dialog.items[0], (Item{0x50000003, 11, 17, 20, 20, -1, L"STATIC", L"#128"}));
-    EXPECT_EQ(dialog.items[1], (Item{0x50020080, 40, 10, 119, 8, -1, L"STATIC", L"Velmoria Version 1.0"}));
+    const std::wstring versionLine = L"Velmoria Version " + std::to_wstring(VELMORIA_VERSION_MAJOR) + L"." +
+                                     std::to_wstring(VELMORIA_VERSION_MINOR);
+    EXPECT_EQ(dialog.items[1], (Item{0x50020080, 40, 10, 119, 8, -1, L"STATIC", versionLine}));
     EXPECT_EQ(dialog.items[2].style, 0x50020000u);
     EXPECT_EQ(dialog.items[3], (Item{0x50030001, 178, 7, 50, 16, IDOK, L"BUTTON", L"OK"}));
 }
@@ -231,18 +240,26 @@ TEST_F(ExeResources, VersionRecordNamesTheProgram) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+    const DWORD high = DWORD{VELMORIA_VERSION_MAJOR} << 16 | VELMORIA_VERSION_MINOR;
+    const DWORD low = DWORD{VELMORIA_VERSION_PATCH} << 16 | VELMORIA_VERSION_TWEAK;
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
 
-    for (const wchar_t* name : {L"InternalName", L"OriginalFilename"}) {
+    const std::pair<const wchar_t*, std::wstring> strings[] = {
+        {L"InternalName", L"Velmoria.exe"},
+        {L"OriginalFilename", L"Velmoria.exe"},
+        {L"FileVersion", FromAscii(VELMORIA_VERSION_TEXT)},
+        {L"ProductVersion", FromAscii(VELMORIA_VERSION_TEXT)},
+    };
+    for (const auto& [name, expected] : strings) {
         wchar_t* value = nullptr;
         const std::wstring key = std::wstring(L"\\StringFileInfo\\041103a4\\") + name;
         ASSERT_TRUE(::VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << key;
-        EXPECT_EQ(std::wstring(value), L"Velmoria.exe");
+        EXPECT_EQ(std::wstring(value), expected) << key;
     }
     DWORD* translation = nullptr;
     ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
@@ -255,6 +272,8 @@ TEST_F(ExeResources, ManifestAsksForCommonControls6AndDpiAwareness) {
     EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(text.find("<dpiAware"), std::string::npos);
     EXPECT_NE(text.find("asInvoker"), std::string::npos);
+    const std::string identity = R"(name="Velmoria" version=")" VELMORIA_VERSION_TEXT R"(")";
+    EXPECT_NE(text.find(identity), std::string::npos) << identity;
 }
 
 // The DLL names in the executable's import directory.
@@ -295,9 +314,20 @@ std::set<std::string> ImportedDlls(const std::filesystem::path& exe) {
     return names;
 }
 
+// The list the benchmark script checks too: one name a line, '#' starting a comment line.
+std::set<std::string> WindowsOwnDlls() {
+    std::ifstream in(BuildPath(VELMORIA_WINDOWS_DLLS));
+    std::set<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() != '#') names.insert(line);
+    }
+    return names;
+}
+
 TEST(ExeImports, OnlyWindowsOwnDlls) {
-    const std::set<std::string> windowsOwn = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
-                                              "msvcrt.dll",   "advapi32.dll", "shell32.dll"};
+    const std::set<std::string> windowsOwn = WindowsOwnDlls();
+    ASSERT_TRUE(windowsOwn.count("kernel32.dll")) << "the list " VELMORIA_WINDOWS_DLLS " was not read";
     const std::set<std::string> imported = ImportedDlls(EditorExe());
     EXPECT_TRUE(imported.count("user32.dll") && imported.count("comctl32.dll"));
     for (const std::string& dll : imported) EXPECT_TRUE(windowsOwn.count(dll)) << dll << " is not part of Windows";

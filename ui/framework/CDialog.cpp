@@ -1,20 +1,42 @@
 #include "CDialog.h"
 
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "CWinApp.h"
-#include "FileError.h"
+
+namespace {
+
+// Noexcept: should the report itself throw, the process ends here instead of unwinding through
+// the system's code.
+void ReportToApplication(std::exception_ptr error) noexcept {
+    if (const CWinApp* app = AfxGetApp()) app->ReportException(error);
+}
+
+}  // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
 
 CDialog::~CDialog() {
-    // No message may reach an object that is going away.
+    // No message may reach an object that is going away, and the application may not keep it as
+    // its main window.
     if (m_hWnd) ::SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
 INT_PTR CDialog::DoModal() {
-    return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), Owner(), DialogProc,
-                             reinterpret_cast<LPARAM>(this));
+    m_bInitialized = false;
+    const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), Owner(),
+                                             DialogProc, reinterpret_cast<LPARAM>(this));
+    const DWORD error = ::GetLastError();
+    // -1, or 0 for an owner that is no window, before any window was made.
+    if (!m_bInitialized && (result == -1 || result == 0)) {
+        throw std::runtime_error("ダイアログ " + std::to_string(m_templateId) + " を作れませんでした (エラー " +
+                                 std::to_string(error) + ")");
+    }
+    return result;
 }
 
 // A dialog with no parent of its own belongs to the application's main window, if it is not that
@@ -83,6 +105,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
         dialog->m_hWnd = hwnd;
+        dialog->m_bInitialized = true;
         ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     }
     auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
@@ -95,10 +118,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     try {
         return dialog->Dispatch(message, wParam, lParam);
-    } catch (const velmoria::FileError& error) {
-        AfxGetApp()->ReportFileError(error);
-    } catch (const std::exception& error) {
-        AfxGetApp()->ReportUnexpectedError(error);
+    } catch (...) {
+        ReportToApplication(std::current_exception());
     }
     return TRUE;
 }

@@ -4,7 +4,7 @@
 
 // A modal dialog built from a dialog template resource. One static dialog procedure finds the
 // object and hands every message to Dispatch, which calls the small virtual hooks below; whatever a
-// hook throws is reported there to the user, never let through into the system's code.
+// hook throws goes to the application's ReportException, never through into the system's code.
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
@@ -12,6 +12,8 @@ public:
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
 
+    // The result EndDialog gave. Throws std::runtime_error when the dialog cannot be made (its
+    // template or one of its controls), so that a missing window is never taken for a closed one.
     INT_PTR DoModal();
     void EndDialog(int result) const { ::EndDialog(m_hWnd, result); }
 
@@ -38,4 +40,5 @@ private:
 
     UINT m_templateId;
     CWnd* m_parent;
+    bool m_bInitialized = false;  // WM_INITDIALOG came: the window was made
 };

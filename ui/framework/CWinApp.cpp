@@ -1,8 +1,8 @@
 #include "CWinApp.h"
 
-#include "FileError.h"
+#include <cstdlib>
+
 #include "ModulePath.h"
-#include "WideText.h"
 
 namespace {
 
@@ -12,6 +12,24 @@ std::wstring NameWithoutFolderAndExtension(const std::wstring& path) {
     std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
     const std::size_t dot = name.rfind(L'.');
     return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+std::wstring WideFromUtf8(const std::string& utf8) {
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// What an exception says of itself, after a colon; a full stop when it is not a std::exception.
+std::wstring Detail(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return L": " + WideFromUtf8(exception.what());
+    } catch (...) {
+        return L".";
+    }
 }
 
 }  // namespace
@@ -28,12 +46,18 @@ int CWinApp::MessageBox(const std::wstring& text, UINT type) const {
     return ::MessageBoxW(owner, text.c_str(), m_appName.c_str(), type);
 }
 
-void CWinApp::ReportFileError(const velmoria::FileError& error) const {
-    // Saves go through a replacement file, so a failure never leaves a unit file half written.
-    const std::string text = "Error : " + velmoria::DescribeFileError(error) + "\nユニットファイルの内容は変更されていません.";
-    MessageBox(velmoria::Widen(text), MB_OK | MB_ICONSTOP);
+void CWinApp::ReportException(std::exception_ptr error) const {
+    MessageBox(L"予期しないエラーが起きました" + Detail(error), MB_OK | MB_ICONSTOP);
 }
 
-void CWinApp::ReportUnexpectedError(const std::exception& error) const {
-    MessageBox(L"予期しないエラーが起きました: " + velmoria::Widen(error.what()), MB_OK | MB_ICONSTOP);
+int AfxWinMain() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return EXIT_FAILURE;
+    try {
+        app->InitInstance();
+        return app->ExitInstance();
+    } catch (...) {
+        app->ReportException(std::current_exception());
+        return EXIT_FAILURE;
+    }
 }

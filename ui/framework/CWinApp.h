@@ -7,12 +7,8 @@
 
 #include "CWnd.h"
 
-namespace velmoria {
-class FileError;
-}
-
 // The application object. Exactly one exists, built by static initialisation; the start-up code
-// calls its InitInstance, in which a dialog application does all its work.
+// (AfxWinMain) calls its InitInstance, in which a dialog application does all its work.
 class CWinApp {
 public:
     CWinApp();
@@ -26,8 +22,10 @@ public:
     // A modal box owned by the main window and titled with the application's name; the
     // exclamation icon unless the caller asks for another.
     int MessageBox(const std::wstring& text, UINT type = MB_OK) const;
-    void ReportFileError(const velmoria::FileError& error) const;
-    void ReportUnexpectedError(const std::exception& error) const;
+    // Tells the user about an exception that reached the dialog dispatcher or start-up: here, as
+    // an unexpected error with its text. An application that knows its own errors overrides this
+    // and passes on the rest.
+    virtual void ReportException(std::exception_ptr error) const;
 
     // The registry key under which settings would be kept. This program keeps none.
     void SetRegistryKey(const wchar_t* key) { m_registryKey = key; }
@@ -43,3 +41,8 @@ private:
 };
 
 CWinApp* AfxGetApp();
+
+// The start-up code: runs the application object's InitInstance and returns ExitInstance's status.
+// An exception that leaves InitInstance (a dialog that cannot be made, say) is reported and ends
+// the run with a non-zero status.
+int AfxWinMain();

@@ -1,0 +1,15 @@
+# The version is written once, in project(VERSION ...). A header generated from it carries it as
+# plain macros that both the resource compiler and C++ read; the manifest is generated from it too.
+# Targets that need either link velmoria_version.
+if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "project(VERSION) needs four numbers, as the version record has: ${PROJECT_VERSION}")
+endif()
+
+set(velmoria_generated ${PROJECT_BINARY_DIR}/generated)
+set(VELMORIA_VERSION_HEADER ${velmoria_generated}/VelmoriaVersion.h)
+set(VELMORIA_MANIFEST ${velmoria_generated}/Velmoria.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/VelmoriaVersion.h.in ${VELMORIA_VERSION_HEADER} @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/res/Velmoria.manifest.in ${VELMORIA_MANIFEST} @ONLY)
+
+add_library(velmoria_version INTERFACE)
+target_include_directories(velmoria_version INTERFACE ${velmoria_generated})

@@ -1,0 +1,122 @@
+// The real Velmoria.exe when its main dialog cannot be made: a copy whose template names a window
+// class nobody registered says so in a box and, once the box is closed, ends with a non-zero exit
+// status, not as if the user had closed the window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resource.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+void AppendDword(std::vector<std::uint16_t>& words, std::uint32_t value) {
+    words.insert(words.end(), {static_cast<std::uint16_t>(value), static_cast<std::uint16_t>(value >> 16)});
+}
+
+// An extended dialog template with one control of a class no program registers: Windows makes no
+// dialog of it.
+std::vector<std::uint16_t> UnmakeableTemplate() {
+    std::vector<std::uint16_t> t = {1, 0xFFFF};  // version, extended
+    AppendDword(t, 0);                           // help id
+    AppendDword(t, 0);                           // extended style
+    AppendDword(t, WS_POPUP | WS_CAPTION);
+    t.insert(t.end(), {1, 0, 0, 100, 50, 0, 0, 0});  // one item, x, y, cx, cy, no menu, class or title
+    if (t.size() % 2) t.push_back(0);                // the item starts on a DWORD boundary
+    AppendDword(t, 0);                               // help id
+    AppendDword(t, 0);                               // extended style
+    AppendDword(t, WS_CHILD | WS_VISIBLE);
+    t.insert(t.end(), {0, 0, 50, 20});  // x, y, cx, cy
+    AppendDword(t, 1000);               // id
+    for (wchar_t c : std::wstring(L"NoSuchClass")) t.push_back(static_cast<std::uint16_t>(c));
+    t.insert(t.end(), {0, 0, 0});  // end of the class name, no title, no creation data
+    return t;
+}
+
+void ReplaceDialogTemplate(const std::filesystem::path& exe, int id, std::vector<std::uint16_t> dialog) {
+    const HANDLE update = ::BeginUpdateResourceW(exe.c_str(), FALSE);
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(::UpdateResourceW(update, RT_DIALOG, MAKEINTRESOURCEW(id), MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT),
+                                  dialog.data(), static_cast<DWORD>(dialog.size() * sizeof(std::uint16_t))));
+    ASSERT_TRUE(::EndUpdateResourceW(update, FALSE));
+}
+
+// The visible dialog-class window of the process, such as a message box; polls up to 15 s.
+HWND WaitForBoxOf(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        HWND found = nullptr;
+    } search{processId};
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!search.found && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        ::EnumWindows(
+            [](HWND window, LPARAM context) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(context);
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(window, &owner);
+                wchar_t className[16] = {};
+                ::GetClassNameW(window, className, 16);
+                if (owner != s->processId || !::IsWindowVisible(window) || std::wstring(className) != L"#32770") {
+                    return TRUE;
+                }
+                s->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+    }
+    return search.found;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    ::GetWindowTextW(window, text, 512);
+    return text;
+}
+
+TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
+    TestFolder folder;
+    const std::filesystem::path exe = folder.At("Velmoria.exe");
+    std::filesystem::copy_file(BuildPath(VELMORIA_EXE), exe);
+    ReplaceDialogTemplate(exe, IDD_MAIN, UnmakeableTemplate());
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    ASSERT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process));
+    const HWND box = WaitForBoxOf(process.dwProcessId);
+    if (box) {
+        constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
+        const std::wstring text = TextOf(::GetDlgItem(box, kMessageTextId));
+        EXPECT_EQ(TextOf(box), L"Velmoria");
+        EXPECT_TRUE(text.starts_with(L"予期しないエラーが起きました: ダイアログ 102 を作れませんでした"))
+            << testing::PrintToString(text);
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    const bool ended = ::WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    if (!ended) ::TerminateProcess(process.hProcess, 0);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+
+    EXPECT_NE(box, nullptr) << "no box appeared";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(status, DWORD{EXIT_FAILURE});
+}
+
+}  // namespace
+}  // namespace velmoria::test
