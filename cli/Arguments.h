@@ -46,4 +46,7 @@ std::string CorpsChoices();
 // Reads the words after the program's name. Touches nothing outside its arguments.
 std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words);
 
+// The commands and options that ParseArguments reads, as --help shows them.
+std::string HelpText();
+
 }  // namespace velmoria::cli
