@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/TestFolder.h"
@@ -16,11 +17,14 @@
 namespace velmoria {
 namespace {
 
+using test::BackupContents;
 using test::Bytes;
+using test::FileContents;
 using test::MessageLog;
 using test::PatternImage;
 using test::TestFolder;
 
+const std::string kBackups(kBackupFolder);
 const std::string kOpenRefused = "Error : ファイルが開けませんでした.";
 
 class NoteFileTest : public testing::Test {
@@ -57,7 +61,9 @@ TEST_F(NoteFileTest, LoadsTheNoteAndSavesItsNewContentWhole) {
     changed[25] ^= 0x03;
     ASSERT_TRUE(Save(3, changed, original));
     EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(changed));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT3.DAT"});
+    // The only addition is the backup of what the save replaced.
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT3.DAT", kBackups}));
+    EXPECT_EQ(BackupContents(folder), FileContents{Bytes(original)});
     EXPECT_TRUE(log.messages.empty());
 }
 
@@ -67,6 +73,7 @@ TEST_F(NoteFileTest, LoadThenSaveLeavesTheFileByteForByte) {
     ASSERT_TRUE(Load(0));
     ASSERT_TRUE(Save(0, image, image));
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(original));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});  // nothing changed, nothing kept
 }
 
 TEST_F(NoteFileTest, MissingFileIsReportedWithItsSlotAndNeverCreated) {
@@ -177,7 +184,8 @@ TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
     UnitImage expected = PatternImage(7);
     expected[1145] = 0x77;
     EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(expected));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT2.DAT"});
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT2.DAT", kBackups}));
+    EXPECT_EQ(BackupContents(folder), FileContents{Bytes(PatternImage(7))});
 
     folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(13999, 0));
     EXPECT_FALSE(EditSlot(folder.path(), 2, [](UnitImage&) { ADD_FAILURE() << "edited a wrong-sized file"; },

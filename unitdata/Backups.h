@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "LocalTime.h"
 #include "NoteMessages.h"
 #include "NoteSlot.h"
 #include "UnitImage.h"
@@ -47,6 +48,16 @@ bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImag
 // another note, a missing one or one of the wrong size is refused through `sink` with nothing
 // written.
 bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
-                 const MessageSink& sink, FileSystem& fs = NativeFileSystem());
+                 const MessageSink& sink, FileSystem& fs = NativeFileSystem(),
+                 const Clock& clock = CurrentLocalTime);
+
+// Used by every save, in `folder` (the unit files' folder) while the note's file is held.
+// Keeps `replaced` as the note's newest backup, on disk, unless `replacement` is the same content
+// or the newest backup already holds it; also clears a backup left half-made by a killed save.
+// Returns why nothing may be saved when the backup cannot be made.
+std::optional<NoteMessage> BackUpBeforeSave(Folder& folder, NoteSlot slot, const UnitImage& replaced,
+                                            const UnitImage& replacement, const Clock& clock);
+// After a successful save: removes the note's backups between the oldest and the newest kept.
+void PruneBackups(Folder& folder, NoteSlot slot) noexcept;
 
 }  // namespace velmoria

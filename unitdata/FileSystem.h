@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmoria {
 
@@ -50,6 +51,24 @@ public:
     // long as the platform lets a held file be replaced.
     virtual void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) = 0;
     virtual void DiscardReplacement(std::string_view name) noexcept = 0;
+
+    // The folder `name` inside this one, made first when missing (the making itself flushed).
+    // Throws FileError when it can be neither made nor opened.
+    virtual std::unique_ptr<Folder> MakeSubfolder(std::string_view name) = 0;
+    // The folder `name` inside this one; nullptr when there is none.
+    virtual std::unique_ptr<Folder> OpenSubfolder(std::string_view name) = 0;
+    // The bare names of the entries in this folder.
+    virtual std::vector<std::string> ListNames() = 0;
+    // Opens an existing regular file for reading only; nullptr when the system refuses.
+    virtual std::unique_ptr<HeldFile> OpenForReading(std::string_view name) = 0;
+    // Creates `name` for writing, cutting a file already of that name to nothing.
+    virtual std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) = 0;
+    // Gives the closed file `from` the name `to`, unless `to` is taken: then returns false and
+    // leaves both as they were.
+    virtual bool RenameIfFree(std::string_view from, std::string_view to) = 0;
+    // Makes the names in this folder (made, renamed, removed) durable on disk.
+    virtual void FlushNames() = 0;
+    virtual void Remove(std::string_view name) noexcept = 0;
 };
 
 class FileSystem {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Backups.h"
 #include "FileError.h"
 
 namespace velmoria {
@@ -75,6 +76,17 @@ void Replace(OpenNote& note, const UnitImage& image) {
     }
 }
 
+// Keeps what the save replaces, swaps the new content in and prunes the note's backups.
+bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replaced, const UnitImage& image,
+          const MessageSink& sink, const Clock& clock) {
+    if (const auto refusal = BackUpBeforeSave(*note->folder, slot, replaced, image, clock)) {
+        return Refuse(note, *refusal, sink);
+    }
+    Replace(*note, image);
+    PruneBackups(*note->folder, slot);
+    return true;
+}
+
 }  // namespace
 
 bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
@@ -88,25 +100,24 @@ bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
 }
 
 bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
-              const UnitImage& loaded, const MessageSink& sink, FileSystem& fs) {
+              const UnitImage& loaded, const MessageSink& sink, FileSystem& fs, const Clock& clock) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
     // A file of another length cannot hold what was loaded either.
     if (ReadWhole(*note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot), sink);
-    Replace(*note, image);
-    return true;
+    return Save(note, slot, loaded, image, sink, clock);
 }
 
 bool EditSlot(const std::string& directory, NoteSlot slot,
               const std::function<void(UnitImage&)>& edit, const MessageSink& sink,
-              FileSystem& fs) {
+              FileSystem& fs, const Clock& clock) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
-    std::optional<UnitImage> image = ReadWhole(*note);
-    if (!image) return Refuse(note, WrongSizeMessage(slot, note->file->Size()), sink);
-    edit(*image);
-    Replace(*note, *image);
-    return true;
+    const std::optional<UnitImage> read = ReadWhole(*note);
+    if (!read) return Refuse(note, WrongSizeMessage(slot, note->file->Size()), sink);
+    UnitImage image = *read;
+    edit(image);
+    return Save(note, slot, *read, image, sink, clock);
 }
 
 }  // namespace velmoria

@@ -1,5 +1,6 @@
 #include "NoteMessages.h"
 
+#include "Backups.h"
 #include "UnitImage.h"
 
 namespace velmoria {
@@ -28,6 +29,36 @@ NoteMessage ChangedOnDiskMessage(NoteSlot slot) {
     return {NoteProblem::ChangedOnDisk,
             NoteFileName(slot) + " は読み込んだ後で書き換えられています. 保存していません. " +
                 "ノートをクリックして読み込み直してください."};
+}
+
+NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason) {
+    return {NoteProblem::BackupFailed, NoteFileName(slot) + " のバックアップを " + std::string(kBackupFolder) +
+                                           " に作れなかったので, 何も保存していません. " + reason};
+}
+
+std::string BackupFolderIsFileReason() {
+    return std::string(kBackupFolder) + " という名前のファイルがあり, フォルダを作れません.";
+}
+
+NoteMessage NoBackupMessage(NoteSlot slot) {
+    return {NoteProblem::NoBackup, NoteFileName(slot) + " のバックアップは " + std::string(kBackupFolder) +
+                                       " にありません. 何も書き込んでいません."};
+}
+
+NoteMessage BackupMissingMessage(const std::string& name) {
+    return {NoteProblem::BackupMissing, "バックアップ " + name + " は " + std::string(kBackupFolder) +
+                                            " にありません. 何も書き込んでいません."};
+}
+
+NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot) {
+    return {NoteProblem::BackupOfOtherNote, name + " は " + NoteFileName(slot) +
+                                                " のバックアップではありません. 何も書き込んでいません."};
+}
+
+NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize) {
+    return {NoteProblem::BackupWrongSize, "バックアップ " + name + " の大きさが " + std::to_string(actualSize) +
+                                              " バイトです. ユニットファイルは " + std::to_string(kUnitFileSize) +
+                                              " バイトのはずなので, 何も書き込んでいません."};
 }
 
 }  // namespace velmoria

@@ -15,6 +15,11 @@ enum class NoteProblem {
     WrongSize,          // not a unit file: its length is not 14000 bytes
     FolderUnavailable,  // the program's folder cannot be made current
     ChangedOnDisk,      // another program wrote the file after it was loaded
+    BackupFailed,       // the content a save replaces could not be kept, so nothing was saved
+    NoBackup,           // a restore found no backup of the note
+    BackupMissing,      // a restore was given the name of a backup that is not there
+    BackupOfOtherNote,  // a restore was given a name that is no backup of that note
+    BackupWrongSize,    // a backup whose length is not 14000 bytes
 };
 
 struct NoteMessage {
@@ -29,5 +34,12 @@ NoteMessage OpenRefusedMessage();
 NoteMessage WrongSizeMessage(NoteSlot slot, std::uint64_t actualSize);
 NoteMessage FolderUnavailableMessage(const std::string& folder);
 NoteMessage ChangedOnDiskMessage(NoteSlot slot);
+// `reason` says, in words, what stood in the way.
+NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason);
+std::string BackupFolderIsFileReason();
+NoteMessage NoBackupMessage(NoteSlot slot);
+NoteMessage BackupMissingMessage(const std::string& name);
+NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);
+NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize);
 
 }  // namespace velmoria

@@ -1,11 +1,17 @@
 // The file layer on Linux and macOS: names are looked up relative to the folder's descriptor, the
 // transfer is guarded by an exclusive flock, and the new content is swapped in with renameat.
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "FileError.h"
 #include "FileSystem.h"
@@ -34,6 +40,33 @@ FileErrorKind KindOf(int error) {
 [[noreturn]] void ThrowLastError(const std::string& path) {
     const int error = errno;
     throw FileError(KindOf(error), path, error);
+}
+
+// Durable on disk when it returns. Plain fsync on macOS stops at the drive's cache; F_FULLFSYNC
+// goes through it, where the file system supports it.
+void FlushDescriptor(int fd, const std::string& path) {
+#ifdef F_FULLFSYNC
+    if (::fcntl(fd, F_FULLFSYNC) == 0) return;
+#endif
+    if (::fsync(fd) != 0) ThrowLastError(path);
+}
+
+// Renames within one folder without ever replacing a file; false when `to` is taken. `path`
+// names the new file in reports.
+bool RenameNoReplace(int dirFd, const std::string& from, const std::string& to, const std::string& path) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) ThrowLastError(path);
+#endif
+    // Where the file system cannot rename that way, a link made under the new name fails when the
+    // name is taken, and the temporary name goes after.
+    if (::linkat(dirFd, from.c_str(), dirFd, to.c_str(), 0) != 0) {
+        if (errno == EEXIST) return false;
+        ThrowLastError(path);
+    }
+    ::unlinkat(dirFd, from.c_str(), 0);
+    return true;
 }
 
 class Descriptor {
@@ -99,15 +132,62 @@ public:
         }
     }
 
-    void Flush() override {
-        if (::fsync(fd_.get()) != 0) ThrowLastError(path_);
-    }
+    void Flush() override { FlushDescriptor(fd_.get(), path_); }
 
     void Close() override { fd_.Close(path_); }
 
 private:
     Descriptor fd_;
     std::string path_;
+};
+
+// Where a file really lives. A symbolic link is followed to its target, so that a save replaces the
+// file the link points to, writes the replacement in that file's folder, and the link stays a link.
+class Place {
+public:
+    int folder() const { return owned_ ? owned_->get() : borrowed_; }
+    const std::string& name() const { return name_; }
+    std::string Path(std::string_view leaf) const { return folderPath_ + "/" + std::string(leaf); }
+
+    static Place Of(int folderFd, const std::string& folderPath, std::string_view name) {
+        Place place;
+        place.borrowed_ = folderFd;
+        place.folderPath_ = folderPath;
+        place.name_ = name;
+        for (int hops = 0; hops < kMaxLinks && place.IsLink(); ++hops) place.Follow();
+        return place;
+    }
+
+private:
+    static constexpr int kMaxLinks = 40;
+
+    bool IsLink() const {
+        struct stat st {};
+        return ::fstatat(folder(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    }
+
+    void Follow() {
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(folder(), name_.c_str(), target.data(), target.size());
+        if (length < 0) ThrowLastError(Path(name_));
+        target.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = target.rfind('/');
+        if (slash == std::string::npos) {
+            name_ = target;
+            return;
+        }
+        const std::string folderPart = slash == 0 ? "/" : target.substr(0, slash);
+        const int fd = ::openat(folder(), folderPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) ThrowLastError(folderPart);
+        owned_ = std::make_shared<Descriptor>(fd);
+        folderPath_ = folderPart.starts_with('/') ? folderPart : folderPath_ + "/" + folderPart;
+        name_ = target.substr(slash + 1);
+    }
+
+    std::shared_ptr<Descriptor> owned_;
+    int borrowed_ = -1;
+    std::string folderPath_;
+    std::string name_;
 };
 
 class PosixFolder final : public Folder {
@@ -143,32 +223,103 @@ public:
     }
 
     std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
+        const Place place = Place::Of(fd_.get(), path_, name);
         struct stat original {};
-        if (::fstatat(fd_.get(), std::string(name).c_str(), &original, 0) != 0) ThrowLastError(FullPath(name));
-        const std::string temp = ReplacementName(name);
-        const int fd = ::openat(fd_.get(), temp.c_str(),
+        if (::fstatat(place.folder(), place.name().c_str(), &original, 0) != 0) ThrowLastError(FullPath(name));
+        const std::string temp = ReplacementName(place.name());
+        const int fd = ::openat(place.folder(), temp.c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
-        if (fd < 0) ThrowLastError(FullPath(temp));
-        auto file = std::make_unique<PosixReplacementFile>(fd, FullPath(temp));
-        // The swapped-in file keeps the permissions the unit file had.
-        if (::fchmod(fd, original.st_mode & 07777) != 0) ThrowLastError(FullPath(temp));
+        if (fd < 0) ThrowLastError(place.Path(temp));
+        auto file = std::make_unique<PosixReplacementFile>(fd, place.Path(temp));
+        // The swapped-in file keeps the owner, group and permissions the unit file had. Only a
+        // privileged user may give a file away; for anyone else it stays theirs. The owner is set
+        // first, as a change of owner clears the set-id bits.
+        if (::fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) ThrowLastError(place.Path(temp));
+        if (::fchmod(fd, original.st_mode & 07777) != 0) ThrowLastError(place.Path(temp));
         return file;
     }
 
     void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
-        const std::string full = FullPath(name);
-        if (::renameat(fd_.get(), ReplacementName(name).c_str(), fd_.get(), std::string(name).c_str()) != 0) {
+        const Place place = Place::Of(fd_.get(), path_, name);
+        const std::string full = place.Path(place.name());
+        if (::renameat(place.folder(), ReplacementName(place.name()).c_str(), place.folder(),
+                       place.name().c_str()) != 0) {
             ThrowLastError(full);
         }
         // The rename itself is durable only once the folder is flushed. The lock on the old file
         // is released last, after the new content is in place.
-        if (::fsync(fd_.get()) != 0) ThrowLastError(full);
+        FlushDescriptor(place.folder(), full);
         target.reset();
     }
 
     void DiscardReplacement(std::string_view name) noexcept override {
-        ::unlinkat(fd_.get(), ReplacementName(name).c_str(), 0);
+        try {
+            const Place place = Place::Of(fd_.get(), path_, name);
+            ::unlinkat(place.folder(), ReplacementName(place.name()).c_str(), 0);
+        } catch (...) {
+            // A link that cannot be followed leads to no replacement either.
+        }
     }
+
+    std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
+        const std::string bare(name);
+        if (::mkdirat(fd_.get(), bare.c_str(), 0777) == 0) {
+            FlushDescriptor(fd_.get(), FullPath(name));
+        } else if (errno != EEXIST) {
+            ThrowLastError(FullPath(name));
+        }
+        const int fd = ::openat(fd_.get(), bare.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) ThrowLastError(FullPath(name));
+        return std::make_unique<PosixFolder>(fd, FullPath(name));
+    }
+
+    std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
+        const int fd = ::openat(fd_.get(), std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::make_unique<PosixFolder>(fd, FullPath(name));
+    }
+
+    std::vector<std::string> ListNames() override {
+        // The listing reads through a descriptor of its own, as reading moves its position.
+        const int fd = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) ThrowLastError(path_);
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            ThrowLastError(path_);
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(dir);
+        return names;
+    }
+
+    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
+        const int fd = ::openat(fd_.get(), std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return nullptr;
+        auto file = std::make_unique<PosixHeldFile>(fd, FullPath(name));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+        return file;
+    }
+
+    std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
+        const int fd = ::openat(fd_.get(), std::string(name).c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+        if (fd < 0) ThrowLastError(FullPath(name));
+        return std::make_unique<PosixReplacementFile>(fd, FullPath(name));
+    }
+
+    bool RenameIfFree(std::string_view from, std::string_view to) override {
+        return RenameNoReplace(fd_.get(), std::string(from), std::string(to), FullPath(to));
+    }
+
+    void FlushNames() override { FlushDescriptor(fd_.get(), path_); }
+
+    void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
 
 private:
     Descriptor fd_;

@@ -37,9 +37,12 @@ FileErrorKind KindOf(DWORD error) {
     throw FileError(KindOf(error), Narrow(path), static_cast<long>(error));
 }
 
-// A path that the system accepts whatever its length: past MAX_PATH it takes the \\?\ form.
+// A path that the system accepts whatever its length: near MAX_PATH it takes the \\?\ form. A
+// folder is made only if its path leaves room for a 12-character file name within MAX_PATH.
+constexpr std::size_t kLongPathFrom = MAX_PATH - 12;
+
 std::wstring SystemPath(std::wstring path) {
-    if (path.size() < MAX_PATH || path.starts_with(L"\\\\?\\")) return path;
+    if (path.size() < kLongPathFrom || path.starts_with(L"\\\\?\\")) return path;
     if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
     return L"\\\\?\\" + path;
 }
@@ -117,6 +120,27 @@ private:
     std::wstring path_;
 };
 
+// Virus scanners and the search indexer open a file for a moment right after it was written, and
+// the swap is refused meanwhile; it is tried again for this long before the refusal is reported.
+constexpr ULONGLONG kHeldSwapPatienceMs = 2000;
+constexpr DWORD kHeldSwapWaitMs = 20;
+
+bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+
+// Moves `from` over `to`; on failure returns false with the last error set.
+bool MoveRetryingWhileHeld(const std::wstring& from, const std::wstring& to) {
+    const ULONGLONG giveUpAt = GetTickCount64() + kHeldSwapPatienceMs;
+    while (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (!HeldByAnother(error) || GetTickCount64() >= giveUpAt) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(kHeldSwapWaitMs);
+    }
+    return true;
+}
+
 class Win32Folder final : public Folder {
 public:
     explicit Win32Folder(std::wstring path) : path_(std::move(path)) {}
@@ -165,14 +189,87 @@ public:
         const std::wstring path = Join(Widen(name));
         const std::wstring from = SystemPath(Join(Widen(ReplacementName(name))));
         const std::wstring to = SystemPath(path);
-        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            ThrowLastError(path);
-        }
+        if (!MoveRetryingWhileHeld(from, to)) ThrowLastError(path);
     }
 
     void DiscardReplacement(std::string_view name) noexcept override {
         const std::wstring path = SystemPath(Join(Widen(ReplacementName(name))));
         DeleteFileW(path.c_str());
+    }
+
+    std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
+        const std::wstring path = Join(Widen(name));
+        const std::wstring systemPath = SystemPath(path);
+        if (!CreateDirectoryW(systemPath.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            ThrowLastError(path);
+        }
+        const DWORD attributes = GetFileAttributesW(systemPath.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) ThrowLastError(path);
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            throw FileError(KindOf(ERROR_DIRECTORY), Narrow(path), ERROR_DIRECTORY);
+        }
+        return std::make_unique<Win32Folder>(path);
+    }
+
+    std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
+        const std::wstring path = Join(Widen(name));
+        const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return nullptr;
+        return std::make_unique<Win32Folder>(path);
+    }
+
+    std::vector<std::string> ListNames() override {
+        const std::wstring pattern = SystemPath(Join(L"*"));
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
+            ThrowLastError(path_);
+        }
+        std::vector<std::string> names;
+        do {
+            const std::wstring_view name = found.cFileName;
+            if (name != L"." && name != L"..") names.push_back(Narrow(name));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
+        const std::wstring path = Join(Widen(name));
+        const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        auto file = std::make_unique<Win32HeldFile>(handle, path);
+        if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;
+        return file;
+    }
+
+    std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
+        const std::wstring path = Join(Widen(name));
+        const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
+        return std::make_unique<Win32ReplacementFile>(handle, path);
+    }
+
+    bool RenameIfFree(std::string_view from, std::string_view to) override {
+        const std::wstring target = Join(Widen(to));
+        // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+        if (MoveFileExW(SystemPath(Join(Widen(from))).c_str(), SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        ThrowLastError(target);
+    }
+
+    // MOVEFILE_WRITE_THROUGH has already put each rename on disk when the move returned, and a
+    // folder cannot be flushed through the documented calls; nothing is left to do.
+    void FlushNames() override {}
+
+    void Remove(std::string_view name) noexcept override {
+        DeleteFileW(SystemPath(Join(Widen(name))).c_str());
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "CliFixture.h"
 #include "FileError.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::cli::test {
@@ -76,48 +77,10 @@ TEST(HelpAndVersion, AreWrittenToStandardOutput) {
     EXPECT_EQ(RunCli({"--version"}), (Outcome{0, "velmoria-cli " VELMORIA_VERSION "\n", ""}));
 }
 
-// The native file system, whose unit files fail as a bad disk would once they are open.
-class FailingReads final : public FileSystem {
-public:
-    std::unique_ptr<Folder> Enter(const std::string& path) override {
-        std::unique_ptr<Folder> real = NativeFileSystem().Enter(path);
-        return real ? std::make_unique<FailingFolder>(std::move(real)) : nullptr;
-    }
-
-private:
-    class FailingFile final : public HeldFile {
-    public:
-        explicit FailingFile(std::string path) : path_(std::move(path)) {}
-        std::uint64_t Size() override { throw FileError(FileErrorKind::HardIO, path_, 23); }
-        std::size_t ReadFromStart(std::span<std::uint8_t>) override { return 0; }
-
-    private:
-        std::string path_;
-    };
-
-    class FailingFolder final : public Folder {
-    public:
-        explicit FailingFolder(std::unique_ptr<Folder> real) : real_(std::move(real)) {}
-        std::string FullPath(std::string_view name) const override { return real_->FullPath(name); }
-        EntryInfo Inspect(std::string_view name) override { return real_->Inspect(name); }
-        std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
-            return real_->OpenExclusive(name) ? std::make_unique<FailingFile>(FullPath(name)) : nullptr;
-        }
-        std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
-            return real_->CreateReplacement(name);
-        }
-        void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
-            real_->CommitReplacement(name, std::move(target));
-        }
-        void DiscardReplacement(std::string_view name) noexcept override { real_->DiscardReplacement(name); }
-
-    private:
-        std::unique_ptr<Folder> real_;
-    };
-};
-
 TEST_F(FiveNotes, FileErrorAfterTheOpenIsReportedWithItsKindAndPath) {
-    FailingReads fs;
+    // The unit files fail as a bad disk would once they are open.
+    velmoria::test::FaultyFileSystem fs(velmoria::test::FaultStep::ReadNote,
+                                        velmoria::test::Throws(FileErrorKind::HardIO));
     const std::string path = velmoria::test::Utf8FromPath(folder.At("UNIT1.DAT"));
     const std::string expected = ErrorLines({path + ": ハードウェアの入出力エラーが発生しました."});
     const std::vector<Words> lines = {{"show", "--dir", folder.path(), "--note", "1"},

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Backups.h"
 #include "CliFixture.h"
 #include "support/TestFolder.h"
 
@@ -10,6 +11,7 @@ namespace velmoria::cli::test {
 namespace {
 
 using velmoria::test::Bytes;
+using velmoria::test::FileContents;
 using velmoria::test::TestFolder;
 
 const CorpsFlagSet kStart = {{{true, false}, {false, false}, {true, true}, {false, true}}};
@@ -43,7 +45,13 @@ TEST(SetCommand, ChangesOnlyTheNamedFlagsInEveryUnitOfEachCorps) {
         EXPECT_EQ(outcome.out.rfind("ノート 2: UNIT2.DAT\n", 0), 0u) << outcome.out;
         EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(WithFlags(5, setCase.expected)));
         EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(WithFlags(6, kStart)));
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT2.DAT", "UNIT3.DAT"}));
+        // The only addition is the backup of what a save that changed the note replaced.
+        const bool changed = WithFlags(5, setCase.expected) != WithFlags(5, kStart);
+        std::vector<std::string> entries = {"UNIT2.DAT", "UNIT3.DAT"};
+        if (changed) entries.emplace_back(kBackupFolder);
+        EXPECT_EQ(folder.Entries(), entries);
+        EXPECT_EQ(velmoria::test::BackupContents(folder),
+                  changed ? FileContents{Bytes(WithFlags(5, kStart))} : FileContents{});
     }
 }
 

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "Backups.h"
+
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
@@ -42,8 +44,10 @@ std::atomic<int> folderCount{0};
 void MakeWritable(const fs::path& root) {
     std::error_code ignored;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-    for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+    // Stepped with error codes: an entry past the path length the library handles must not stop
+    // the clean-up.
+    for (fs::recursive_directory_iterator it(root, ignored), end; it != end; it.increment(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                         ignored);
     }
 }
@@ -82,9 +86,9 @@ std::vector<std::uint8_t> TestFolder::Read(std::string_view name) const {
 
 bool TestFolder::Exists(std::string_view name) const { return fs::exists(At(name)); }
 
-std::vector<std::string> TestFolder::Entries() const {
+std::vector<std::string> TestFolder::Entries(std::string_view subfolder) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(Utf8FromPath(entry.path().filename()));
+    for (const auto& entry : fs::directory_iterator(At(subfolder))) names.push_back(Utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -107,6 +111,15 @@ std::shared_ptr<void> TestFolder::HoldExclusively(std::string_view name) const {
         delete static_cast<int*>(held);
     });
 #endif
+}
+
+FileContents BackupContents(const TestFolder& folder) {
+    if (!folder.Exists(kBackupFolder)) return {};
+    FileContents contents;
+    for (const std::string& name : folder.Entries(kBackupFolder)) {
+        contents.push_back(folder.Read(std::string(kBackupFolder) + "/" + name));
+    }
+    return contents;
 }
 
 UnitImage PatternImage(std::uint8_t seed) {

@@ -33,7 +33,8 @@ public:
     void Write(std::string_view name, const UnitImage& image) const;
     std::vector<std::uint8_t> Read(std::string_view name) const;
     bool Exists(std::string_view name) const;
-    std::vector<std::string> Entries() const;  // sorted bare names
+    // Sorted bare names, in the folder itself or in one of its subfolders.
+    std::vector<std::string> Entries(std::string_view subfolder = {}) const;
     void SetReadOnly(std::string_view name) const;
     // Holds the file the way another program using it would (a handle with no sharing on Windows, an
     // exclusive lock elsewhere) until the returned holder is released.
@@ -44,6 +45,11 @@ private:
     std::filesystem::path root_;
     std::string utf8_;
 };
+
+using FileContents = std::vector<std::vector<std::uint8_t>>;
+
+// The content of every file in `folder`'s backup folder, in name order; none when it has none.
+FileContents BackupContents(const TestFolder& folder);
 
 // A unit image whose every byte depends on `seed`, so that two images never agree by chance.
 UnitImage PatternImage(std::uint8_t seed);

@@ -1,0 +1,266 @@
+// Every save keeps what it replaces in the backup folder, and a backup can be put back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Backups.h"
+#include "NoteFile.h"
+#include "support/TestFolder.h"
+
+namespace velmoria {
+namespace {
+
+using test::BackupContents;
+using test::Bytes;
+using test::FileContents;
+using test::MessageLog;
+using test::PatternImage;
+using test::TestFolder;
+
+const std::string kBackups(kBackupFolder);
+
+// A clock that stands still until the test moves it.
+struct TestClock {
+    LocalTime now{2026, 12, 16, 2, 45, 0};
+    Clock Get() {
+        return [this] { return now; };
+    }
+};
+
+class BackupTest : public testing::Test {
+protected:
+    // Saves `content` over note `slot` from whatever it holds now.
+    bool SaveOver(NoteSlot slot, const UnitImage& content) {
+        return EditSlot(folder.path(), slot, [&content](UnitImage& image) { image = content; }, log.Sink(),
+                        NativeFileSystem(), clock.Get());
+    }
+    std::vector<std::string> Names(std::optional<NoteSlot> slot) const {
+        std::vector<std::string> names;
+        for (const BackupFile& backup : ListBackups(folder.path(), slot)) names.push_back(backup.name);
+        return names;
+    }
+    std::vector<std::uint8_t> ReadBackupFile(const std::string& name) const {
+        return folder.Read(kBackups + "/" + name);
+    }
+    NoteProblem OnlyProblem() const {
+        EXPECT_EQ(log.messages.size(), 1u);
+        return log.messages.empty() ? NoteProblem::Missing : log.messages.front().problem;
+    }
+
+    TestFolder folder;
+    MessageLog log;
+    TestClock clock;
+};
+
+TEST(BackupName, OnlyTheExactPatternNamesANote) {
+    const std::vector<std::pair<std::string, std::optional<NoteSlot>>> cases = {
+        {"UNIT1-20261216-024500.DAT", 1},
+        {"UNIT0-19991231-235959-2.DAT", 0},
+        {"UNIT4-20261216-024500-13.DAT", 4},
+        {"UNIT-1-20261216-024500.DAT", -1},
+        {"UNIT12-20261216-024500.DAT", 12},
+        {"UNIT1-20261216-024500-1.DAT", std::nullopt},
+        {"UNIT1-20261216-024500-02.DAT", std::nullopt},
+        {"UNIT01-20261216-024500.DAT", std::nullopt},
+        {"UNIT1-2026121-024500.DAT", std::nullopt},
+        {"UNIT1-20261216-0245000.DAT", std::nullopt},
+        {"UNIT1-20261216_024500.DAT", std::nullopt},
+        {"UNIT1-2026121x-024500.DAT", std::nullopt},
+        {"unit1-20261216-024500.dat", std::nullopt},
+        {"UNIT1-20261216-024500.DAT.bak", std::nullopt},
+        {"UNIT1-20261216-024500-.DAT", std::nullopt},
+        {"UNIT+1-20261216-024500.DAT", std::nullopt},
+        {"UNIT1.DAT", std::nullopt},
+        {ReplacementName("UNIT1.DAT"), std::nullopt},
+        {"../UNIT1-20261216-024500.DAT", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, slot] : cases) EXPECT_EQ(BackupSlot(name), slot) << name;
+}
+
+TEST_F(BackupTest, SaveKeepsWhatItReplacesUnderTheSavesTime) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));
+    EXPECT_EQ(folder.Entries(kBackups), std::vector<std::string>{"UNIT1-20261216-024500.DAT"});
+    EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024500.DAT"), Bytes(PatternImage(1)));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(BackupTest, NoBackupWhenNothingChangesOrTheNewestHoldsIt) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(1, PatternImage(1)));
+    EXPECT_FALSE(folder.Exists(kBackups));  // an unchanged save does not even make the folder
+
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));
+    // Another program puts the first content back; the newest backup already holds it.
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ++clock.now.second;
+    ASSERT_TRUE(SaveOver(1, PatternImage(3)));
+    EXPECT_EQ(BackupContents(folder), FileContents{Bytes(PatternImage(1))});
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
+}
+
+TEST_F(BackupTest, TakenNamesGetTheNextNumber) {
+    folder.Write("UNIT2.DAT", PatternImage(0));
+    for (std::uint8_t seed = 1; seed <= 11; ++seed) ASSERT_TRUE(SaveOver(2, PatternImage(seed)));
+    const std::vector<std::string> names = Names(2);
+    ASSERT_EQ(names.size(), 1 + kNewestBackupsKept);
+    EXPECT_EQ(names.front(), "UNIT2-20261216-024500.DAT");
+    // -10 and -11 sort after -9, by number rather than by text.
+    EXPECT_EQ(names[1], "UNIT2-20261216-024500-3.DAT");
+    EXPECT_EQ(names.back(), "UNIT2-20261216-024500-11.DAT");
+    EXPECT_EQ(ReadBackupFile(names.back()), Bytes(PatternImage(10)));
+}
+
+TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched) {
+    const std::vector<std::string> foreign = {"notes.txt", "UNIT1-20261216-024500.DAT.bak",
+                                              "unit1-20261216-000000.dat", "UNIT01-20261216-024502.DAT",
+                                              "UNIT1-2026121-024503.DAT"};
+    std::filesystem::create_directory(folder.At(kBackups));
+    for (const std::string& name : foreign) folder.Write(kBackups + "/" + name, PatternImage(99));
+    folder.Write("UNIT1.DAT", PatternImage(0));
+    folder.Write("UNIT3.DAT", PatternImage(50));
+    ASSERT_TRUE(SaveOver(3, PatternImage(51)));
+
+    constexpr int kSaves = 15;
+    for (int save = 1; save <= kSaves; ++save) {
+        clock.now.second = save;
+        ASSERT_TRUE(SaveOver(1, PatternImage(static_cast<std::uint8_t>(save))));
+    }
+
+    std::vector<std::string> kept = Names(1);
+    ASSERT_EQ(kept.size(), 1 + kNewestBackupsKept);
+    EXPECT_EQ(kept.front(), "UNIT1-20261216-024501.DAT");
+    EXPECT_EQ(ReadBackupFile(kept.front()), Bytes(PatternImage(0)));
+    for (std::size_t i = 1; i < kept.size(); ++i) {
+        const int second = kSaves - static_cast<int>(kNewestBackupsKept) + static_cast<int>(i);
+        EXPECT_EQ(kept[i], "UNIT1-20261216-0245" + std::string(second < 10 ? "0" : "") + std::to_string(second) +
+                               ".DAT");
+        EXPECT_EQ(ReadBackupFile(kept[i]), Bytes(PatternImage(static_cast<std::uint8_t>(second - 1))));
+    }
+    for (const std::string& name : foreign) EXPECT_EQ(ReadBackupFile(name), Bytes(PatternImage(99))) << name;
+    EXPECT_EQ(Names(3), std::vector<std::string>{"UNIT3-20261216-024500.DAT"});
+    EXPECT_EQ(folder.Entries(kBackups).size(), foreign.size() + kept.size() + 1);
+}
+
+TEST_F(BackupTest, ListIsByNoteOldestFirst) {
+    std::filesystem::create_directory(folder.At(kBackups));
+    const std::vector<std::string> written = {"UNIT3-20260101-000000.DAT",    "UNIT1-20261216-024500-10.DAT",
+                                              "UNIT1-20261216-024500.DAT",    "UNIT1-20261216-024500-9.DAT",
+                                              "UNIT0-20270101-000000.DAT",    "UNIT1-20251231-235959.DAT",
+                                              "UNIT1-20261216-024500-2.DAT",  "readme.txt"};
+    for (const std::string& name : written) folder.Write(kBackups + "/" + name, PatternImage(1));
+
+    EXPECT_EQ(Names(1), (std::vector<std::string>{"UNIT1-20251231-235959.DAT", "UNIT1-20261216-024500.DAT",
+                                                  "UNIT1-20261216-024500-2.DAT", "UNIT1-20261216-024500-9.DAT",
+                                                  "UNIT1-20261216-024500-10.DAT"}));
+    const std::vector<BackupFile> all = ListBackups(folder.path(), std::nullopt);
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all.front(), (BackupFile{0, "UNIT0-20270101-000000.DAT"}));
+    EXPECT_EQ(all.back(), (BackupFile{3, "UNIT3-20260101-000000.DAT"}));
+    EXPECT_TRUE(std::ranges::is_sorted(all, {}, &BackupFile::slot));
+    EXPECT_TRUE(Names(2).empty());
+
+    TestFolder empty;
+    EXPECT_TRUE(ListBackups(empty.path(), std::nullopt).empty());
+}
+
+TEST_F(BackupTest, FileInThePlaceOfTheBackupFolderStopsTheSave) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    folder.Write(kBackups, std::vector<std::uint8_t>{'x'});
+    EXPECT_FALSE(SaveOver(1, PatternImage(2)));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+    EXPECT_EQ(folder.Read(kBackups), std::vector<std::uint8_t>{'x'});
+    ASSERT_EQ(OnlyProblem(), NoteProblem::BackupFailed);
+    EXPECT_EQ(log.messages.front().text, "UNIT1.DAT のバックアップを velmoria-backup に作れなかったので, "
+                                         "何も保存していません. velmoria-backup という名前のファイルがあり, "
+                                         "フォルダを作れません.");
+}
+
+TEST_F(BackupTest, BackupLeftHalfMadeByAKilledSaveIsCleanedUp) {
+    const std::string leftover = kBackups + "/" + ReplacementName("UNIT1.DAT");
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    std::filesystem::create_directory(folder.At(kBackups));
+    for (const UnitImage& next : {PatternImage(1), PatternImage(2)}) {
+        folder.Write(leftover, std::vector<std::uint8_t>(700, 0xEE));
+        ASSERT_TRUE(SaveOver(1, next));
+        EXPECT_FALSE(folder.Exists(leftover));
+    }
+    EXPECT_EQ(BackupContents(folder), FileContents{Bytes(PatternImage(1))});
+}
+
+TEST_F(BackupTest, RestorePutsTheNewestBackBackingUpWhatItReplaces) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));
+    clock.now.minute = 46;
+    ASSERT_TRUE(SaveOver(1, PatternImage(3)));
+
+    clock.now.minute = 47;
+    ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+    EXPECT_EQ(Names(1).back(), "UNIT1-20261216-024700.DAT");
+    EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024700.DAT"), Bytes(PatternImage(3)));
+
+    // The oldest, by name; the restore itself is undone by restoring the newest.
+    clock.now.minute = 48;
+    ASSERT_TRUE(RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(),
+                            clock.Get()));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+    clock.now.minute = 49;
+    ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(BackupTest, RestoreRefusesWhatIsNoUsableBackupOfTheNote) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    folder.Write("UNIT2.DAT", PatternImage(2));
+    EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink()));
+    EXPECT_EQ(OnlyProblem(), NoteProblem::NoBackup);
+    EXPECT_EQ(log.messages.front().text, "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません.");
+
+    ASSERT_TRUE(SaveOver(2, PatternImage(3)));
+    std::filesystem::create_directory(folder.At(kBackups) / "UNIT1-20261216-024502.DAT");
+    folder.Write(kBackups + "/UNIT1-20261216-024501.DAT", std::vector<std::uint8_t>(13999, 0));
+    folder.Write(kBackups + "/notes.txt", PatternImage(4));
+    folder.Write("UNIT1.DAT.txt", PatternImage(4));
+    const std::vector<std::pair<std::string, NoteProblem>> refused = {
+        {"UNIT1-20261216-024459.DAT", NoteProblem::BackupMissing},
+        {"UNIT2-20261216-024500.DAT", NoteProblem::BackupOfOtherNote},
+        {"notes.txt", NoteProblem::BackupOfOtherNote},
+        {"../UNIT1.DAT.txt", NoteProblem::BackupOfOtherNote},
+        {"UNIT1-20261216-024501.DAT", NoteProblem::BackupWrongSize},
+        {"UNIT1-20261216-024502.DAT", NoteProblem::OpenRefused},
+    };
+    for (const auto& [name, problem] : refused) {
+        SCOPED_TRACE(name);
+        log.messages.clear();
+        EXPECT_FALSE(RestoreSlot(folder.path(), 1, name, log.Sink()));
+        EXPECT_EQ(OnlyProblem(), problem);
+        if (problem != NoteProblem::OpenRefused) {
+            EXPECT_NE(log.messages.front().text.find("何も書き込んでいません"), std::string::npos);
+        }
+        EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+    }
+    // A folder of a backup's name is no backup either.
+    EXPECT_EQ(Names(1), std::vector<std::string>{"UNIT1-20261216-024501.DAT"});
+}
+
+TEST_F(BackupTest, ReadBackupGivesTheWholeBackupOrLeavesTheImage) {
+    folder.Write("UNIT4.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(4, PatternImage(2)));
+    UnitImage image = PatternImage(9);
+    ASSERT_TRUE(ReadBackup(folder.path(), {4, "UNIT4-20261216-024500.DAT"}, image, log.Sink()));
+    EXPECT_EQ(image, PatternImage(1));
+
+    folder.Write(kBackups + "/UNIT4-20261216-024500.DAT", std::vector<std::uint8_t>(14001, 0));
+    image = PatternImage(9);
+    EXPECT_FALSE(ReadBackup(folder.path(), {4, "UNIT4-20261216-024500.DAT"}, image, log.Sink()));
+    EXPECT_EQ(OnlyProblem(), NoteProblem::BackupWrongSize);
+    EXPECT_EQ(log.messages.front().text, "バックアップ UNIT4-20261216-024500.DAT の大きさが 14001 バイトです. "
+                                         "ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
+    EXPECT_EQ(image, PatternImage(9));
+}
+
+}  // namespace
+}  // namespace velmoria

@@ -1,0 +1,145 @@
+#include "FaultyFileSystem.h"
+
+#include <array>
+
+namespace velmoria::test {
+namespace {
+
+constexpr std::array<std::string_view, 13> kStepNames = {
+    "ReadNote",        "CreateReplacement", "WriteReplacement", "FlushReplacement", "CloseReplacement",
+    "CommitReplacement", "MakeBackupFolder", "CreateBackup",     "WriteBackup",      "FlushBackup",
+    "CloseBackup",     "RenameBackup",      "FlushBackupFolder",
+};
+
+using Plan = FaultyFileSystem::Plan;
+
+class FaultyHeldFile final : public HeldFile {
+public:
+    FaultyHeldFile(std::unique_ptr<HeldFile> real, std::string path, const Plan& plan)
+        : real_(std::move(real)), path_(std::move(path)), plan_(plan) {}
+    std::uint64_t Size() override {
+        plan_.At(FaultStep::ReadNote, path_);
+        return real_->Size();
+    }
+    std::size_t ReadFromStart(std::span<std::uint8_t> buffer) override {
+        plan_.At(FaultStep::ReadNote, path_);
+        return real_->ReadFromStart(buffer);
+    }
+
+private:
+    std::unique_ptr<HeldFile> real_;
+    std::string path_;
+    const Plan& plan_;
+};
+
+// The steps of one written file: the unit file's replacement or a backup.
+struct WriteSteps {
+    FaultStep write;
+    FaultStep flush;
+    FaultStep close;
+};
+constexpr WriteSteps kReplacementSteps{FaultStep::WriteReplacement, FaultStep::FlushReplacement,
+                                       FaultStep::CloseReplacement};
+constexpr WriteSteps kBackupSteps{FaultStep::WriteBackup, FaultStep::FlushBackup, FaultStep::CloseBackup};
+
+class FaultyWritable final : public ReplacementFile {
+public:
+    FaultyWritable(std::unique_ptr<ReplacementFile> real, std::string path, WriteSteps steps, const Plan& plan)
+        : real_(std::move(real)), path_(std::move(path)), steps_(steps), plan_(plan) {}
+    void Write(std::span<const std::uint8_t> bytes) override {
+        // A write that fails part-way has already put some of the bytes down.
+        const std::size_t half = bytes.size() / 2;
+        real_->Write(bytes.first(half));
+        plan_.At(steps_.write, path_);
+        real_->Write(bytes.subspan(half));
+    }
+    void Flush() override {
+        plan_.At(steps_.flush, path_);
+        real_->Flush();
+    }
+    void Close() override {
+        plan_.At(steps_.close, path_);
+        real_->Close();
+    }
+
+private:
+    std::unique_ptr<ReplacementFile> real_;
+    std::string path_;
+    WriteSteps steps_;
+    const Plan& plan_;
+};
+
+class FaultyFolder final : public Folder {
+public:
+    FaultyFolder(std::unique_ptr<Folder> real, bool holdsBackups, const Plan& plan)
+        : real_(std::move(real)), holdsBackups_(holdsBackups), plan_(plan) {}
+
+    std::string FullPath(std::string_view name) const override { return real_->FullPath(name); }
+    EntryInfo Inspect(std::string_view name) override { return real_->Inspect(name); }
+    std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
+        return Wrap(real_->OpenExclusive(name), name);
+    }
+    std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
+        plan_.At(FaultStep::CreateReplacement, FullPath(ReplacementName(name)));
+        return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(ReplacementName(name)),
+                                                kReplacementSteps, plan_);
+    }
+    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+        plan_.At(FaultStep::CommitReplacement, FullPath(name));
+        real_->CommitReplacement(name, std::move(target));
+    }
+    void DiscardReplacement(std::string_view name) noexcept override { real_->DiscardReplacement(name); }
+
+    std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
+        plan_.At(FaultStep::MakeBackupFolder, FullPath(name));
+        return std::make_unique<FaultyFolder>(real_->MakeSubfolder(name), true, plan_);
+    }
+    std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
+        std::unique_ptr<Folder> real = real_->OpenSubfolder(name);
+        return real ? std::make_unique<FaultyFolder>(std::move(real), true, plan_) : nullptr;
+    }
+    std::vector<std::string> ListNames() override { return real_->ListNames(); }
+    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
+        return Wrap(real_->OpenForReading(name), name);
+    }
+    std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
+        if (holdsBackups_) plan_.At(FaultStep::CreateBackup, FullPath(name));
+        return std::make_unique<FaultyWritable>(real_->CreateWritable(name), FullPath(name), kBackupSteps, plan_);
+    }
+    bool RenameIfFree(std::string_view from, std::string_view to) override {
+        if (holdsBackups_) plan_.At(FaultStep::RenameBackup, FullPath(to));
+        return real_->RenameIfFree(from, to);
+    }
+    void FlushNames() override {
+        if (holdsBackups_) plan_.At(FaultStep::FlushBackupFolder, real_->FullPath(""));
+        real_->FlushNames();
+    }
+    void Remove(std::string_view name) noexcept override { real_->Remove(name); }
+
+private:
+    std::unique_ptr<HeldFile> Wrap(std::unique_ptr<HeldFile> real, std::string_view name) {
+        if (!real) return nullptr;
+        return std::make_unique<FaultyHeldFile>(std::move(real), FullPath(name), plan_);
+    }
+
+    std::unique_ptr<Folder> real_;
+    bool holdsBackups_;
+    const Plan& plan_;
+};
+
+}  // namespace
+
+std::string_view FaultStepName(FaultStep step) { return kStepNames.at(static_cast<std::size_t>(step)); }
+
+Fault Throws(FileErrorKind kind) {
+    return [kind](const std::string& path) { throw FileError(kind, path, 0); };
+}
+
+FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{step, std::move(fault)} {}
+
+std::unique_ptr<Folder> FaultyFileSystem::Enter(const std::string& path) {
+    std::unique_ptr<Folder> real = NativeFileSystem().Enter(path);
+    return real ? std::make_unique<FaultyFolder>(std::move(real), false, plan_) : nullptr;
+}
+
+}  // namespace velmoria::test

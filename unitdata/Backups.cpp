@@ -1,0 +1,231 @@
+#include "Backups.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <tuple>
+
+#include "FileError.h"
+#include "NoteFile.h"
+
+namespace velmoria {
+namespace {
+
+constexpr std::string_view kPrefix = "UNIT";
+constexpr std::string_view kExtension = ".DAT";
+constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+
+bool AllDigits(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal number as this program prints one: no sign unless negative, no leading zero.
+std::optional<int> CanonicalNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (std::to_string(value) != text) return std::nullopt;
+    return value;
+}
+
+// The parts of a backup name that order a note's backups: the time, then the -2, -3 ... suffix.
+struct BackupName {
+    NoteSlot slot = 0;
+    std::string_view stamp;
+    int sequence = 1;
+};
+
+std::optional<BackupName> ParseBackupName(std::string_view name) {
+    if (!name.starts_with(kPrefix) || !name.ends_with(kExtension)) return std::nullopt;
+    name.remove_prefix(kPrefix.size());
+    name.remove_suffix(kExtension.size());
+    // The slot may be negative, so its end is the first '-' after its first character.
+    const std::size_t slotEnd = name.find('-', 1);
+    if (slotEnd == std::string_view::npos) return std::nullopt;
+    const std::optional<int> slot = CanonicalNumber(name.substr(0, slotEnd));
+    std::string_view rest = name.substr(slotEnd + 1);
+    if (!slot || rest.size() < kStampLength) return std::nullopt;
+    const std::string_view stamp = rest.substr(0, kStampLength);
+    if (!AllDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !AllDigits(stamp.substr(9))) return std::nullopt;
+    rest.remove_prefix(kStampLength);
+    BackupName parsed{*slot, stamp};
+    if (rest.empty()) return parsed;
+    if (rest.front() != '-') return std::nullopt;
+    const std::optional<int> sequence = CanonicalNumber(rest.substr(1));
+    if (!sequence || *sequence < 2) return std::nullopt;
+    parsed.sequence = *sequence;
+    return parsed;
+}
+
+bool OlderFirst(const BackupFile& a, const BackupFile& b) {
+    const BackupName x = *ParseBackupName(a.name);
+    const BackupName y = *ParseBackupName(b.name);
+    return std::tie(x.slot, x.stamp, x.sequence) < std::tie(y.slot, y.stamp, y.sequence);
+}
+
+std::vector<BackupFile> BackupsIn(Folder& backups, std::optional<NoteSlot> slot) {
+    std::vector<BackupFile> found;
+    for (std::string& name : backups.ListNames()) {
+        const std::optional<NoteSlot> owner = BackupSlot(name);
+        if (!owner || (slot && *owner != *slot) || backups.Inspect(name).directory) continue;
+        found.push_back({*owner, std::move(name)});
+    }
+    std::ranges::sort(found, OlderFirst);
+    return found;
+}
+
+std::string BackupNameAt(NoteSlot slot, const LocalTime& time, int sequence) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
+    std::string name = std::string(kPrefix) + std::to_string(slot) + stamp;
+    if (sequence > 1) name += "-" + std::to_string(sequence);
+    return name.append(kExtension);
+}
+
+// The whole backup, or nothing when it cannot be read or is not the length of a unit file.
+std::optional<UnitImage> ReadWhole(Folder& backups, const std::string& name) {
+    std::unique_ptr<HeldFile> file = backups.OpenForReading(name);
+    if (!file || file->Size() != kUnitFileSize) return std::nullopt;
+    UnitImage image;
+    if (file->ReadFromStart(image) != image.size()) return std::nullopt;
+    return image;
+}
+
+bool NewestHolds(Folder& backups, NoteSlot slot, const UnitImage& content) {
+    const std::vector<BackupFile> existing = BackupsIn(backups, slot);
+    if (existing.empty()) return false;
+    try {
+        return ReadWhole(backups, existing.back().name) == content;
+    } catch (const FileError&) {
+        return false;  // an unreadable backup holds nothing: a new one is made
+    }
+}
+
+// Writes the backup under a temporary name, flushes it and gives it the first free name of the
+// save's time, then flushes the folder so that the name is on disk before the swap.
+void WriteBackup(Folder& backups, NoteSlot slot, const UnitImage& content, const LocalTime& time) {
+    const std::string temp = ReplacementName(NoteFileName(slot));
+    std::unique_ptr<ReplacementFile> out = backups.CreateWritable(temp);
+    out->Write(content);
+    out->Flush();
+    out->Close();
+    int sequence = 1;
+    while (!backups.RenameIfFree(temp, BackupNameAt(slot, time, sequence))) ++sequence;
+    try {
+        backups.FlushNames();
+    } catch (const FileError&) {
+        // A backup not known to be on disk would stop the next save from making one.
+        backups.Remove(BackupNameAt(slot, time, sequence));
+        throw;
+    }
+}
+
+}  // namespace
+
+std::optional<NoteSlot> BackupSlot(std::string_view name) {
+    const std::optional<BackupName> parsed = ParseBackupName(name);
+    if (!parsed) return std::nullopt;
+    return parsed->slot;
+}
+
+std::vector<BackupFile> ListBackups(const std::string& directory, std::optional<NoteSlot> slot, FileSystem& fs) {
+    const std::unique_ptr<Folder> folder = fs.Enter(directory);
+    const std::unique_ptr<Folder> backups = folder ? folder->OpenSubfolder(kBackupFolder) : nullptr;
+    if (!backups) return {};
+    return BackupsIn(*backups, slot);
+}
+
+bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image, const MessageSink& sink,
+                FileSystem& fs) {
+    if (BackupSlot(backup.name) != backup.slot) {
+        sink(BackupOfOtherNoteMessage(backup.name, backup.slot));
+        return false;
+    }
+    const std::unique_ptr<Folder> folder = fs.Enter(directory);
+    if (!folder) {
+        sink(FolderUnavailableMessage(directory));
+        return false;
+    }
+    const std::unique_ptr<Folder> backups = folder->OpenSubfolder(kBackupFolder);
+    const EntryInfo entry = backups ? backups->Inspect(backup.name) : EntryInfo{};
+    if (!entry.exists) {
+        sink(BackupMissingMessage(backup.name));
+        return false;
+    }
+    std::unique_ptr<HeldFile> file = entry.directory ? nullptr : backups->OpenForReading(backup.name);
+    if (!file) {
+        sink(OpenRefusedMessage());
+        return false;
+    }
+    const std::uint64_t size = file->Size();
+    if (size != kUnitFileSize) {
+        file.reset();
+        sink(BackupWrongSizeMessage(backup.name, size));
+        return false;
+    }
+    UnitImage content;
+    if (file->ReadFromStart(content) != content.size()) {
+        throw FileError(FileErrorKind::EndOfFile, backups->FullPath(backup.name), 0);
+    }
+    image = content;
+    return true;
+}
+
+bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
+                 const MessageSink& sink, FileSystem& fs, const Clock& clock) {
+    if (!fs.Enter(directory)) {
+        sink(FolderUnavailableMessage(directory));
+        return false;
+    }
+    BackupFile backup{slot, backupName.value_or("")};
+    if (!backupName) {
+        const std::vector<BackupFile> existing = ListBackups(directory, slot, fs);
+        if (existing.empty()) {
+            sink(NoBackupMessage(slot));
+            return false;
+        }
+        backup = existing.back();
+    }
+    UnitImage content;
+    if (!ReadBackup(directory, backup, content, sink, fs)) return false;
+    return EditSlot(directory, slot, [&content](UnitImage& image) { image = content; }, sink, fs, clock);
+}
+
+std::optional<NoteMessage> BackUpBeforeSave(Folder& folder, NoteSlot slot, const UnitImage& replaced,
+                                            const UnitImage& replacement, const Clock& clock) {
+    const std::string temp = ReplacementName(NoteFileName(slot));
+    std::unique_ptr<Folder> backups;
+    try {
+        if (replaced == replacement) {
+            // Nothing to keep; only what a killed save left half-made goes.
+            backups = folder.OpenSubfolder(kBackupFolder);
+            if (backups) backups->Remove(temp);
+            return std::nullopt;
+        }
+        const EntryInfo entry = folder.Inspect(kBackupFolder);
+        if (entry.exists && !entry.directory) return BackupFailedMessage(slot, BackupFolderIsFileReason());
+        backups = folder.MakeSubfolder(kBackupFolder);
+        backups->Remove(temp);
+        if (!NewestHolds(*backups, slot, replaced)) WriteBackup(*backups, slot, replaced, clock());
+        return std::nullopt;
+    } catch (const FileError& error) {
+        if (backups) backups->Remove(temp);
+        return BackupFailedMessage(slot, DescribeFileError(error));
+    }
+}
+
+void PruneBackups(Folder& folder, NoteSlot slot) noexcept {
+    try {
+        const std::unique_ptr<Folder> backups = folder.OpenSubfolder(kBackupFolder);
+        if (!backups) return;
+        const std::vector<BackupFile> existing = BackupsIn(*backups, slot);
+        if (existing.size() <= 1 + kNewestBackupsKept) return;
+        const auto between = std::ranges::subrange(existing.begin() + 1, existing.end() - kNewestBackupsKept);
+        for (const BackupFile& backup : between) backups->Remove(backup.name);
+    } catch (...) {
+        // The save itself is done; the surplus goes at the next one.
+    }
+}
+
+}  // namespace velmoria
