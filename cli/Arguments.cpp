@@ -6,25 +6,40 @@
 #include <array>
 #include <charconv>
 
+#include "Backups.h"
 #include "HelpText.h"
 #include "Streams.h"
 
 namespace velmoria::cli {
 namespace {
 
+// Each command takes --dir and --note; the rest says what else it reads.
 struct CommandInfo {
     std::string_view name;
     Command command;
     std::string_view description;
+    bool oneNote;  // --note is required; otherwise it narrows the command to one note
+    bool json;     // --json
+    bool changes;  // CORPS.FLAG=on|off ...
+    bool from;     // --from NAME
 };
 
-constexpr std::array<CommandInfo, 2> kCommands = {{
+constexpr std::array<CommandInfo, 4> kCommands = {{
     {"show", Command::Show,
-     "each note's (or only note N's) corps with the flags the window shows, and whether every unit "
-     "of the corps carries them"},
+     "each note's (or only note N's) corps with the flags the window shows, and whether\n"
+     "every unit of the corps carries them",
+     false, true, false, false},
     {"set", Command::Set,
-     "changes the named flags of note N and writes each corps's flags into every one of its units, "
-     "then saves the note"},
+     "changes the named flags of note N and writes each corps's flags into every one of its\n"
+     "units, then saves the note",
+     true, false, true, false},
+    {"backups", Command::Backups,
+     "each note's (or only note N's) backups, oldest first, with their corps as show gives them",
+     false, true, false, false},
+    {"restore", Command::Restore,
+     "puts the newest backup of note N (or the one --from names) back into the note's file,\n"
+     "backing up the content it replaces first, so that a restore can be undone",
+     true, false, false, true},
 }};
 
 struct SwitchValue {
@@ -82,7 +97,9 @@ Read<FlagChange> ReadChange(std::string_view word) {
     FlagChange change;
     if (corpsKey != kEveryCorps) {
         const auto corps = std::ranges::find(kAllCorps, corpsKey, [](Corps c) { return CorpsTable(c).key; });
-        if (corps == kAllCorps.end()) return "unknown corps " + Quoted(corpsKey) + where + " (" + CorpsChoices() + ")";
+        if (corps == kAllCorps.end()) {
+            return "unknown corps " + Quoted(corpsKey) + where + " (" + CorpsChoices() + ")";
+        }
         change.corps = *corps;
     }
     const auto flag = std::ranges::find(kFlagTable, flagKey, &FlagInfo::key);
@@ -113,36 +130,39 @@ void AddDirectory(CLI::App& command, Arguments& arguments) {
         ->check(NonEmpty);
 }
 
-CLI::Option* AddNote(CLI::App& command, Arguments& arguments, const std::string& description) {
+void AddNote(CLI::App& command, Arguments& arguments, bool required) {
     const auto store = [&arguments](const std::string& text) { arguments.note = Accepted("--note", ReadNote(text)); };
-    return command.add_option_function<std::string>("--note", store, description)->type_name("N");
+    const std::string description = (required ? "the note, " : "only this note, ") + NoteRange();
+    command.add_option_function<std::string>("--note", store, description)->type_name("N")->required(required);
 }
 
-CLI::App& AddCommand(CLI::App& app, Command command) {
-    const CommandInfo& info = *std::ranges::find(kCommands, command, &CommandInfo::command);
-    CLI::App& added = *app.add_subcommand(std::string(info.name), std::string(info.description));
-    added.fallthrough();  // --version after the command
-    return added;
-}
-
-void AddShow(CLI::App& app, Arguments& arguments) {
-    CLI::App& show = AddCommand(app, Command::Show);
-    AddDirectory(show, arguments);
-    AddNote(show, arguments, "only this note, " + NoteRange());
-    show.add_flag("--json", arguments.json, "as JSON")->disable_flag_override();
-}
-
-void AddSet(CLI::App& app, Arguments& arguments) {
-    CLI::App& set = AddCommand(app, Command::Set);
-    AddNote(set, arguments, "the note, " + NoteRange())->required();
-    AddDirectory(set, arguments);
+void AddChanges(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::vector<std::string>& words) {
         for (const std::string& word : words) arguments.changes.push_back(Accepted("CORPS.FLAG", ReadChange(word)));
     };
-    set.add_option_function<std::vector<std::string>>("CORPS.FLAG", store,
-                                                      "CORPS.FLAG=on|off, one or more; a later one wins")
+    command
+        .add_option_function<std::vector<std::string>>("CORPS.FLAG", store,
+                                                       "CORPS.FLAG=on|off, one or more; a later one wins")
         ->type_name("")
         ->required();
+}
+
+void AddBackupName(CLI::App& command, Arguments& arguments) {
+    const auto store = [&arguments](const std::string& name) { arguments.backupName = name; };
+    const std::string description = "the backup's file name in " + std::string(kBackupFolder);
+    command.add_option_function<std::string>("--from", store, description)
+        ->type_name("NAME")
+        ->check(NonEmpty);
+}
+
+void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
+    CLI::App& command = *app.add_subcommand(std::string(info.name), std::string(info.description));
+    command.fallthrough();  // --version after the command
+    AddDirectory(command, arguments);
+    AddNote(command, arguments, info.oneNote);
+    if (info.json) command.add_flag("--json", arguments.json, "as JSON")->disable_flag_override();
+    if (info.changes) AddChanges(command, arguments);
+    if (info.from) AddBackupName(command, arguments);
 }
 
 // The whole grammar, storing what it reads in `arguments`.
@@ -151,8 +171,7 @@ void DefineCommandLine(CLI::App& app, Arguments& arguments) {
     app.footer(HelpFooter());
     app.set_version_flag("--version", VersionText());
     app.require_subcommand(0, 1);
-    AddShow(app, arguments);
-    AddSet(app, arguments);
+    for (const CommandInfo& info : kCommands) AddCommand(app, info, arguments);
 }
 
 Arguments OnlyCommand(Command command) {

@@ -1,6 +1,7 @@
 #include "HelpText.h"
 
 #include "Arguments.h"
+#include "Backups.h"
 #include "Streams.h"
 
 namespace velmoria::cli {
@@ -19,15 +20,18 @@ std::string FlagKeys() {
 
 std::string ProgramDescription() {
     return "Shows and sets the two flags of the four corps in the unit files UNIT0.DAT to UNIT4.DAT\n"
-           "of Dragonknight4, as the Velmoria window does.";
+           "of Dragonknight4, as the Velmoria window does, and puts back what a save replaced.";
 }
 
 std::string HelpFooter() {
     return "CORPS: " + CorpsChoices() + "\n" +
            "FLAG:  " + FlagKeys() + "\n" +
            "\n"
-           "Exit status: 0 when everything asked was done, 1 when a note could not be read or\n"
-           "written, 2 for a wrong command line.";
+           "Every save (of set, restore or the window) first keeps the content it replaces in the folder\n" +
+           std::string(kBackupFolder) + " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
+           "\n"
+           "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
+           "read or written or a restore was refused, 2 for a wrong command line.";
 }
 
 std::string VersionText() { return std::string(kProgramName) + " " + VELMORIA_VERSION + "\n"; }

@@ -35,11 +35,11 @@ Json NoteObject(const NoteReport& report) {
 
 }  // namespace
 
-std::string JsonReport(std::span<const NoteReport> reports) {
-    Json notes = Json::array();
-    for (const NoteReport& report : reports) notes.push_back(NoteObject(report));
+std::string JsonReport(std::string_view list, std::span<const NoteReport> reports) {
+    Json entries = Json::array();
+    for (const NoteReport& report : reports) entries.push_back(NoteObject(report));
     // A folder name is whatever bytes the user typed: malformed UTF-8 becomes U+FFFD, not an exception.
-    return Json{{"notes", notes}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json{{list, entries}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace velmoria::cli

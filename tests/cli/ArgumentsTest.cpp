@@ -12,14 +12,22 @@ using Words = std::vector<std::string>;
 std::variant<Arguments, UsageError> Parse(const Words& words) { return ParseArguments(words); }
 
 Arguments Show(std::string directory = ".", std::optional<NoteSlot> note = std::nullopt, bool json = false) {
-    return {Command::Show, std::move(directory), note, json, {}};
+    return {Command::Show, std::move(directory), note, json, {}, std::nullopt};
 }
 
 Arguments Set(NoteSlot note, std::vector<FlagChange> changes, std::string directory = ".") {
-    return {Command::Set, std::move(directory), note, false, std::move(changes)};
+    return {Command::Set, std::move(directory), note, false, std::move(changes), std::nullopt};
 }
 
-Arguments Only(Command command) { return {command, ".", std::nullopt, false, {}}; }
+Arguments Only(Command command) { return {command, ".", std::nullopt, false, {}, std::nullopt}; }
+
+Arguments Backups(std::optional<NoteSlot> note, bool json, std::string directory = ".") {
+    return {Command::Backups, std::move(directory), note, json, {}, std::nullopt};
+}
+
+Arguments Restore(NoteSlot note, std::optional<std::string> from = std::nullopt, std::string directory = ".") {
+    return {Command::Restore, std::move(directory), note, false, {}, std::move(from)};
+}
 
 struct GoodLine {
     Words words;
@@ -37,6 +45,11 @@ TEST(ParseArguments, ReadsGoodCommandLines) {
          Set(4, {{std::nullopt, Flag::Ground, false}, {Corps::Engineers, Flag::Ground, true}}, "d")},
         {{"set", "--note", "1", "swordsmen.air=on", "swordsmen.air=off"},
          Set(1, {{Corps::Swordsmen, Flag::Air, true}, {Corps::Swordsmen, Flag::Air, false}})},
+        {{"backups"}, Backups(std::nullopt, false)},
+        {{"backups", "--note", "2", "--json", "--dir", "d"}, Backups(2, true, "d")},
+        {{"restore", "--note", "1"}, Restore(1)},
+        {{"restore", "--from", "UNIT3-20261216-024500.DAT", "--dir=d", "--note=3"},
+         Restore(3, "UNIT3-20261216-024500.DAT", "d")},
         {{"--help"}, Only(Command::Help)},
         {{"-h"}, Only(Command::Help)},
         {{"--version"}, Only(Command::Version)},
@@ -88,6 +101,12 @@ TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
         {{"set", "--note", "1", "cavalry.air"}, "'cavalry.air' is not CORPS.FLAG=on|off"},
         {{"set", "--note", "1", "cavalryair=on"}, "'cavalryair=on' is not CORPS.FLAG=on|off"},
         {{"set", "--note", "7", "cavalry.air=on"}, "note '7' is outside 0 to 4"},
+        {{"backups", "--note", "5"}, "note '5' is outside 0 to 4"},
+        {{"backups", "--from", "UNIT1-20261216-024500.DAT"}, "--from"},
+        {{"restore"}, "--note is required"},
+        {{"restore", "--note", "1", "--json"}, "not expected: --json"},
+        {{"restore", "--note", "1", "--from", ""}, "--from: needs a value"},
+        {{"restore", "--note", "1", "cavalry.air=on"}, "not expected: cavalry.air=on"},
     };
     for (const BadLine& line : lines) {
         SCOPED_TRACE(testing::PrintToString(line.words));

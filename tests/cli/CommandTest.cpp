@@ -67,7 +67,7 @@ TEST(HelpAndVersion, AreWrittenToStandardOutput) {
     const Outcome help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const std::string command : {"show", "set"}) {
+    for (const std::string command : {"show", "set", "backups", "restore"}) {
         EXPECT_NE(help.out.find("\n" + command + "\n"), std::string::npos) << command;
     }
     EXPECT_NE(help.out.find("CORPS.FLAG=on|off"), std::string::npos);
