@@ -102,14 +102,15 @@ TEST_F(BackupTest, NoBackupWhenNothingChangesOrTheNewestHoldsIt) {
 
 TEST_F(BackupTest, TakenNamesGetTheNextNumber) {
     folder.Write("UNIT2.DAT", PatternImage(0));
-    for (std::uint8_t seed = 1; seed <= 11; ++seed) ASSERT_TRUE(SaveOver(2, PatternImage(seed)));
+    for (std::uint8_t seed = 1; seed <= 12; ++seed) ASSERT_TRUE(SaveOver(2, PatternImage(seed)));
     const std::vector<std::string> names = Names(2);
     ASSERT_EQ(names.size(), 1 + kNewestBackupsKept);
     EXPECT_EQ(names.front(), "UNIT2-20261216-024500.DAT");
-    // -10 and -11 sort after -9, by number rather than by text.
-    EXPECT_EQ(names[1], "UNIT2-20261216-024500-3.DAT");
-    EXPECT_EQ(names.back(), "UNIT2-20261216-024500-11.DAT");
-    EXPECT_EQ(ReadBackupFile(names.back()), Bytes(PatternImage(10)));
+    // -10 and later sort after -9, by number rather than by text; a number freed by pruning (-2,
+    // -3) is not given again, so the newest stays last.
+    EXPECT_EQ(names[1], "UNIT2-20261216-024500-4.DAT");
+    EXPECT_EQ(names.back(), "UNIT2-20261216-024500-12.DAT");
+    EXPECT_EQ(ReadBackupFile(names.back()), Bytes(PatternImage(11)));
 }
 
 TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched) {

@@ -92,8 +92,7 @@ std::optional<UnitImage> ReadWhole(Folder& backups, const std::string& name) {
     return image;
 }
 
-bool NewestHolds(Folder& backups, NoteSlot slot, const UnitImage& content) {
-    const std::vector<BackupFile> existing = BackupsIn(backups, slot);
+bool NewestHolds(Folder& backups, const std::vector<BackupFile>& existing, const UnitImage& content) {
     if (existing.empty()) return false;
     try {
         return ReadWhole(backups, existing.back().name) == content;
@@ -102,15 +101,29 @@ bool NewestHolds(Folder& backups, NoteSlot slot, const UnitImage& content) {
     }
 }
 
+// The number the next backup of the save's time starts from: past every backup of that time, so
+// that a name freed by pruning is not taken again and the newest backup always sorts last.
+int FirstSequence(const std::vector<BackupFile>& existing, const std::string& firstName) {
+    const std::optional<BackupName> first = ParseBackupName(firstName);
+    if (!first) return 1;  // a clock outside four-digit years: the name is no backup name anyway
+    int last = 0;
+    for (const BackupFile& backup : existing) {
+        const BackupName parsed = *ParseBackupName(backup.name);
+        if (parsed.stamp == first->stamp) last = std::max(last, parsed.sequence);
+    }
+    return last + 1;
+}
+
 // Writes the backup under a temporary name, flushes it and gives it the first free name of the
 // save's time, then flushes the folder so that the name is on disk before the swap.
-void WriteBackup(Folder& backups, NoteSlot slot, const UnitImage& content, const LocalTime& time) {
+void WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& existing, const UnitImage& content,
+                 const LocalTime& time) {
     const std::string temp = ReplacementName(NoteFileName(slot));
     std::unique_ptr<ReplacementFile> out = backups.CreateWritable(temp);
     out->Write(content);
     out->Flush();
     out->Close();
-    int sequence = 1;
+    int sequence = FirstSequence(existing, BackupNameAt(slot, time, 1));
     while (!backups.RenameIfFree(temp, BackupNameAt(slot, time, sequence))) ++sequence;
     try {
         backups.FlushNames();
@@ -207,7 +220,8 @@ std::optional<NoteMessage> BackUpBeforeSave(Folder& folder, NoteSlot slot, const
         if (entry.exists && !entry.directory) return BackupFailedMessage(slot, BackupFolderIsFileReason());
         backups = folder.MakeSubfolder(kBackupFolder);
         backups->Remove(temp);
-        if (!NewestHolds(*backups, slot, replaced)) WriteBackup(*backups, slot, replaced, clock());
+        const std::vector<BackupFile> existing = BackupsIn(*backups, slot);
+        if (!NewestHolds(*backups, existing, replaced)) WriteBackup(*backups, slot, existing, replaced, clock());
         return std::nullopt;
     } catch (const FileError& error) {
         if (backups) backups->Remove(temp);

@@ -1,15 +1,15 @@
 // The file layer on Linux and macOS: names are looked up relative to the folder's descriptor, the
-// transfer is guarded by an exclusive flock, and the new content is swapped in with renameat.
+// transfer is guarded by an exclusive flock, and the new content is swapped in with renameat. A
+// symbolic unit file is followed, so that the file it names is the one replaced.
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h>
+#include <stdio.h>  // renameat2 on Linux
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <memory>
 #include <string>
 

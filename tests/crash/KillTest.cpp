@@ -1,5 +1,6 @@
-// A save killed at any moment leaves the unit file whole, holding the old content or the new one, and
-// the next save clears away whatever the killed one left beside it.
+// A save killed at any moment leaves the unit file whole, holding the old content or the new one;
+// every backup it leaves is whole and holds a content the file really had; and the next save clears
+// away whatever the killed one left half-made, beside the file and in the backup folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "Backups.h"
 #include "Inverted.h"
 #include "NoteFile.h"
 #include "SaverProcess.h"
@@ -34,6 +36,27 @@ microseconds LongestSave(const TestFolder& folder, MessageLog& log) {
     return *std::max_element(durations.begin(), durations.end());
 }
 
+const std::string kBackups(kBackupFolder);
+
+// Every file in the backup folder is a backup of the note holding one of `held`, or the backup a
+// killed save left half-made under its temporary name; the latter is counted.
+void ExpectBackupsHoldOnly(const TestFolder& folder, const std::vector<UnitImage>& held, int kill,
+                           int& halfMade) {
+    if (!folder.Exists(kBackups)) return;
+    const std::string temp = ReplacementName(NoteFileName(kSlot));
+    for (const std::string& name : folder.Entries(kBackups)) {
+        if (name == temp) {
+            ++halfMade;
+            continue;
+        }
+        EXPECT_EQ(BackupSlot(name), kSlot) << "kill " << kill << ": " << name;
+        const std::vector<std::uint8_t> content = folder.Read(kBackups + "/" + name);
+        const bool heldByTheFile = std::ranges::any_of(held, [&](const UnitImage& image) { return content == Bytes(image); });
+        EXPECT_TRUE(heldByTheFile) << "kill " << kill << ": " << name << " holds " << content.size()
+                                   << " bytes the file never held";
+    }
+}
+
 TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
     TestFolder folder;
     MessageLog log;
@@ -49,6 +72,7 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
     std::uniform_int_distribution<long long> delay(0, 3 * longest.count());
 
     int killedMidSave = 0;
+    int killedMidBackup = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SaverProcess saver(folder.path(), kSlot);
         std::this_thread::sleep_for(microseconds(delay(random)));
@@ -60,17 +84,26 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
         const bool holdsFirst = onDisk == Bytes(first);
         ASSERT_TRUE(holdsFirst || onDisk == Bytes(second)) << "kill " << kill << ": a mixture of both contents";
         if (folder.Exists(ReplacementName(name))) ++killedMidSave;
+        ExpectBackupsHoldOnly(folder, {first, second}, kill, killedMidBackup);
 
         const UnitImage& current = holdsFirst ? first : second;
         const UnitImage& next = holdsFirst ? second : first;
         ASSERT_TRUE(SaveSlot(folder.path(), kSlot, next, current, log.Sink())) << "kill " << kill;
         ASSERT_EQ(folder.Read(name), Bytes(next)) << "kill " << kill;
-        ASSERT_FALSE(folder.Exists(ReplacementName(name))) << "kill " << kill;
+        ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
+        ASSERT_FALSE(folder.Exists(kBackups + "/" + ReplacementName(name))) << "kill " << kill;
+        // Every save changes the note, so the newest backup holds what this one replaced.
+        const std::vector<BackupFile> backups = ListBackups(folder.path(), kSlot);
+        ASSERT_FALSE(backups.empty());
+        ASSERT_EQ(folder.Read(kBackups + "/" + backups.back().name), Bytes(current)) << "kill " << kill;
+        ASSERT_LE(backups.size(), 1 + kNewestBackupsKept);
     }
     EXPECT_TRUE(log.messages.empty());
-    // Kills that found a replacement file beside the note landed in the middle of a save.
-    EXPECT_GT(killedMidSave, 0);
-    std::printf("%d of %d kills landed in the middle of a save\n", killedMidSave, kKills);
+    // Kills that found a replacement file beside the note, or a backup under its temporary name,
+    // landed in the middle of a save.
+    EXPECT_GT(killedMidSave + killedMidBackup, 0);
+    std::printf("%d of %d kills landed in the middle of a save, %d in the middle of its backup\n", killedMidSave,
+                kKills, killedMidBackup);
 }
 
 }  // namespace

@@ -140,7 +140,13 @@ TEST_F(EditorWindowTest, ChangeWritesTheBoxesIntoEveryUnitOfEachCorps) {
     ApplyCorpsFlags(expected, Corps::Cavalry, {true, ReadCorpsFlags(expected, Corps::Cavalry).air});
     EXPECT_TRUE(WaitFor([&] { return game.Read("UNIT2.DAT") == Bytes(expected); }));
     for (int note : {0, 1, 3}) EXPECT_EQ(game.Read(NoteFileName(note)), Bytes(kNotes[static_cast<std::size_t>(note)]));
-    EXPECT_EQ(game.Entries().size(), 5u);  // four notes and the program: nothing left beside them
+    // Four notes, the program and the backup folder, which holds the note as it was before the change.
+    EXPECT_EQ(game.Entries().size(), 6u);
+    const FileContents backups = BackupContents(game);
+    EXPECT_EQ(backups.size(), 2u);  // one a save
+    bool keptTheOldContent = false;
+    for (const std::vector<std::uint8_t>& backup : backups) keptTheOldContent |= backup == Bytes(kNotes[2]);
+    EXPECT_TRUE(keptTheOldContent);
 }
 
 TEST_F(EditorWindowTest, ChangeSavesToTheRowLastClickedNotTheRowSelectedByKeys) {
