@@ -1,10 +1,11 @@
 // The command line's grammar on CLI11: the commands, their options and what each value may be.
 #include "Arguments.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <charconv>
+
+#include <CLI/CLI.hpp>
 
 #include "Backups.h"
 #include "HelpText.h"
