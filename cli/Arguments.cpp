@@ -1,37 +1,46 @@
+// The command line's grammar on CLI11: the commands, their options and what each value may be.
 #include "Arguments.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "Backups.h"
+#include "HelpText.h"
+#include "Streams.h"
 
 namespace velmoria::cli {
 namespace {
 
+// Each command takes --dir and --note; the rest says what else it reads.
 struct CommandInfo {
     std::string_view name;
     Command command;
+    std::string_view description;
+    bool oneNote;  // --note is required; otherwise it narrows the command to one note
+    bool json;     // --json
+    bool changes;  // CORPS.FLAG=on|off ...
+    bool from;     // --from NAME
 };
 
-constexpr std::array<CommandInfo, 2> kCommands = {{{"show", Command::Show}, {"set", Command::Set}}};
-
-enum class OptionId { Dir, Note, Json, Help, Version, Count };
-
-struct OptionInfo {
-    std::string_view name;
-    OptionId id;
-    bool takesValue;
-    bool forShow;
-    bool forSet;
-};
-
-constexpr std::array<OptionInfo, 6> kOptions = {{
-    {"--dir", OptionId::Dir, true, true, true},
-    {"--note", OptionId::Note, true, true, true},
-    {"--json", OptionId::Json, false, true, false},
-    {"--help", OptionId::Help, false, true, true},
-    {"-h", OptionId::Help, false, true, true},
-    {"--version", OptionId::Version, false, true, true},
+constexpr std::array<CommandInfo, 4> kCommands = {{
+    {"show", Command::Show,
+     "each note's (or only note N's) corps with the flags the window shows, and whether\n"
+     "every unit of the corps carries them",
+     false, true, false, false},
+    {"set", Command::Set,
+     "changes the named flags of note N and writes each corps's flags into every one of its\n"
+     "units, then saves the note",
+     true, false, true, false},
+    {"backups", Command::Backups,
+     "each note's (or only note N's) backups, oldest first, with their corps as show gives them",
+     false, true, false, false},
+    {"restore", Command::Restore,
+     "puts the newest backup of note N (or the one --from names) back into the note's file,\n"
+     "backing up the content it replaces first, so that a restore can be undone",
+     true, false, false, true},
 }};
 
 struct SwitchValue {
@@ -41,9 +50,9 @@ struct SwitchValue {
 
 constexpr std::array<SwitchValue, 2> kSwitchValues = {{{"on", true}, {"off", false}}};
 
-using Result = std::variant<Arguments, UsageError>;
-
-UsageError Error(std::string message) { return {std::move(message)}; }
+// A value read from one word, or why the word is wrong.
+template <typename T>
+using Read = std::variant<T, std::string>;
 
 std::string Quoted(std::string_view word) {
     std::string quoted(1, '\'');
@@ -61,65 +70,25 @@ std::string Choices(const Table& table, Field field) {
     return text;
 }
 
-std::string_view NameOf(Command command) {
-    return std::ranges::find(kCommands, command, &CommandInfo::command)->name;
-}
+std::string NoteRange() { return std::to_string(kFirstNote) + " to " + std::to_string(kLastNote); }
 
-const OptionInfo* FindOption(std::string_view name) {
-    const auto found = std::ranges::find(kOptions, name, &OptionInfo::name);
-    return found == kOptions.end() ? nullptr : &*found;
-}
-
-bool AppliesTo(const OptionInfo& option, Command command) {
-    return command == Command::Show ? option.forShow : option.forSet;
-}
-
-bool EndsParsing(OptionId id) { return id == OptionId::Help || id == OptionId::Version; }
-
-Arguments OnlyCommand(OptionId id) {
-    Arguments arguments;
-    arguments.command = id == OptionId::Help ? Command::Help : Command::Version;
-    return arguments;
-}
-
-std::variant<NoteSlot, UsageError> ParseNote(std::string_view text) {
+Read<NoteSlot> ReadNote(std::string_view text) {
     NoteSlot note = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), note);
     if (end != text.data() + text.size() || error == std::errc::invalid_argument) {
-        return Error(Quoted(text) + " is not a note number (" + std::to_string(kFirstNote) + " to " +
-                     std::to_string(kLastNote) + ")");
+        return Quoted(text) + " is not a note number (" + NoteRange() + ")";
     }
-    if (error == std::errc::result_out_of_range || note < kFirstNote || note > kLastNote) {
-        return Error("note " + Quoted(text) + " is outside " + std::to_string(kFirstNote) + " to " +
-                     std::to_string(kLastNote));
+    if (error == std::errc::result_out_of_range || !IsNote(note)) {
+        return "note " + Quoted(text) + " is outside " + NoteRange();
     }
     return note;
 }
 
-std::optional<UsageError> ApplyOption(Arguments& arguments, OptionId id, std::string_view value) {
-    switch (id) {
-        case OptionId::Dir:
-            arguments.directory = value;
-            return std::nullopt;
-        case OptionId::Note: {
-            std::variant<NoteSlot, UsageError> note = ParseNote(value);
-            if (auto* error = std::get_if<UsageError>(&note)) return *error;
-            arguments.note = std::get<NoteSlot>(note);
-            return std::nullopt;
-        }
-        case OptionId::Json:
-            arguments.json = true;
-            return std::nullopt;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::variant<FlagChange, UsageError> ParseChange(std::string_view word) {
+Read<FlagChange> ReadChange(std::string_view word) {
     const std::size_t equals = word.find('=');
     const std::size_t dot = word.substr(0, equals).find('.');
     if (equals == std::string_view::npos || dot == std::string_view::npos) {
-        return Error(Quoted(word) + " is not CORPS.FLAG=on|off");
+        return Quoted(word) + " is not CORPS.FLAG=on|off";
     }
     const std::string_view corpsKey = word.substr(0, dot);
     const std::string_view flagKey = word.substr(dot + 1, equals - dot - 1);
@@ -130,88 +99,86 @@ std::variant<FlagChange, UsageError> ParseChange(std::string_view word) {
     if (corpsKey != kEveryCorps) {
         const auto corps = std::ranges::find(kAllCorps, corpsKey, [](Corps c) { return CorpsTable(c).key; });
         if (corps == kAllCorps.end()) {
-            return Error("unknown corps " + Quoted(corpsKey) + where + " (" + CorpsChoices() + ")");
+            return "unknown corps " + Quoted(corpsKey) + where + " (" + CorpsChoices() + ")";
         }
         change.corps = *corps;
     }
     const auto flag = std::ranges::find(kFlagTable, flagKey, &FlagInfo::key);
     if (flag == kFlagTable.end()) {
-        return Error("unknown flag " + Quoted(flagKey) + where + " (" + Choices(kFlagTable, &FlagInfo::key) + ")");
+        return "unknown flag " + Quoted(flagKey) + where + " (" + Choices(kFlagTable, &FlagInfo::key) + ")";
     }
     change.flag = flag->flag;
     const std::string valueChoices = " (" + Choices(kSwitchValues, &SwitchValue::word) + ")";
-    if (value.empty()) return Error("missing value" + where + valueChoices);
+    if (value.empty()) return "missing value" + where + valueChoices;
     const auto setting = std::ranges::find(kSwitchValues, value, &SwitchValue::word);
-    if (setting == kSwitchValues.end()) return Error("unknown value " + Quoted(value) + where + valueChoices);
+    if (setting == kSwitchValues.end()) return "unknown value " + Quoted(value) + where + valueChoices;
     change.on = setting->on;
     return change;
 }
 
-std::optional<UsageError> TakePositional(Arguments& arguments, std::string_view word) {
-    if (arguments.command != Command::Set) {
-        return Error("unexpected argument " + Quoted(word) + " for " + std::string(NameOf(arguments.command)));
-    }
-    std::variant<FlagChange, UsageError> change = ParseChange(word);
-    if (auto* error = std::get_if<UsageError>(&change)) return *error;
-    arguments.changes.push_back(std::get<FlagChange>(change));
-    return std::nullopt;
+// The value, or a CLI11 error naming the option, so that it reaches the user as any usage error does.
+template <typename T>
+T Accepted(const std::string& option, Read<T> read) {
+    if (const auto* message = std::get_if<std::string>(&read)) throw CLI::ValidationError(option, *message);
+    return std::get<T>(std::move(read));
 }
 
-std::optional<UsageError> CheckComplete(const Arguments& arguments) {
-    if (arguments.command != Command::Set) return std::nullopt;
-    if (!arguments.note) {
-        return Error("set needs --note N (" + std::to_string(kFirstNote) + " to " + std::to_string(kLastNote) + ")");
-    }
-    if (arguments.changes.empty()) return Error("set needs at least one CORPS.FLAG=on|off");
-    return std::nullopt;
+std::string NonEmpty(const std::string& value) { return value.empty() ? "needs a value" : ""; }
+
+void AddDirectory(CLI::App& command, Arguments& arguments) {
+    command.add_option("--dir", arguments.directory, "the game folder (default: the current folder)")
+        ->type_name("DIR")
+        ->check(NonEmpty);
 }
 
-bool LooksLikeOption(std::string_view word) { return word.size() > 1 && word.front() == '-'; }
+void AddNote(CLI::App& command, Arguments& arguments, bool required) {
+    const auto store = [&arguments](const std::string& text) { arguments.note = Accepted("--note", ReadNote(text)); };
+    const std::string description = (required ? "the note, " : "only this note, ") + NoteRange();
+    command.add_option_function<std::string>("--note", store, description)->type_name("N")->required(required);
+}
 
-Result ParseCommand(Command command, std::span<const std::string> words) {
+void AddChanges(CLI::App& command, Arguments& arguments) {
+    const auto store = [&arguments](const std::vector<std::string>& words) {
+        for (const std::string& word : words) arguments.changes.push_back(Accepted("CORPS.FLAG", ReadChange(word)));
+    };
+    command
+        .add_option_function<std::vector<std::string>>("CORPS.FLAG", store,
+                                                       "CORPS.FLAG=on|off, one or more; a later one wins")
+        ->type_name("")
+        ->required();
+}
+
+void AddBackupName(CLI::App& command, Arguments& arguments) {
+    const auto store = [&arguments](const std::string& name) { arguments.backupName = name; };
+    const std::string description = "the backup's file name in " + std::string(kBackupFolder);
+    command.add_option_function<std::string>("--from", store, description)
+        ->type_name("NAME")
+        ->check(NonEmpty);
+}
+
+void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
+    CLI::App& command = *app.add_subcommand(std::string(info.name), std::string(info.description));
+    command.fallthrough();  // --version after the command
+    AddDirectory(command, arguments);
+    AddNote(command, arguments, info.oneNote);
+    if (info.json) command.add_flag("--json", arguments.json, "as JSON")->disable_flag_override();
+    if (info.changes) AddChanges(command, arguments);
+    if (info.from) AddBackupName(command, arguments);
+}
+
+// The whole grammar, storing what it reads in `arguments`.
+void DefineCommandLine(CLI::App& app, Arguments& arguments) {
+    app.description(ProgramDescription());
+    app.footer(HelpFooter());
+    app.set_version_flag("--version", VersionText());
+    app.require_subcommand(0, 1);
+    for (const CommandInfo& info : kCommands) AddCommand(app, info, arguments);
+}
+
+Arguments OnlyCommand(Command command) {
     Arguments arguments;
     arguments.command = command;
-    std::array<bool, static_cast<std::size_t>(OptionId::Count)> seen{};
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        if (!LooksLikeOption(word)) {
-            if (auto error = TakePositional(arguments, word)) return *error;
-            continue;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string_view name = word.substr(0, equals);
-        const OptionInfo* option = FindOption(name);
-        if (!option) return Error("unknown option " + Quoted(name));
-        if (!AppliesTo(*option, command)) {
-            return Error("option " + Quoted(name) + " does not apply to " + std::string(NameOf(command)));
-        }
-        std::optional<std::string_view> value;
-        if (equals != std::string_view::npos) value = word.substr(equals + 1);
-        if (!option->takesValue && value) return Error("option " + Quoted(name) + " takes no value");
-        if (EndsParsing(option->id)) return OnlyCommand(option->id);
-        if (option->takesValue && !value && i + 1 < words.size() && !words[i + 1].starts_with("--")) {
-            value = words[++i];
-        }
-        if (option->takesValue && (!value || value->empty())) {
-            return Error("option " + Quoted(name) + " needs a value");
-        }
-        bool& given = seen[static_cast<std::size_t>(option->id)];
-        if (given) return Error("option " + Quoted(name) + " given twice");
-        given = true;
-        if (auto error = ApplyOption(arguments, option->id, value.value_or(""))) return *error;
-    }
-    if (auto error = CheckComplete(arguments)) return *error;
     return arguments;
-}
-
-Result ParseLeadingOption(std::string_view word) {
-    const std::string_view name = word.substr(0, word.find('='));
-    const OptionInfo* option = FindOption(name);
-    if (!option) return Error("unknown option " + Quoted(name));
-    if (!EndsParsing(option->id)) {
-        return Error("give the command (" + Choices(kCommands, &CommandInfo::name) + ") before " + Quoted(name));
-    }
-    return OnlyCommand(option->id);
 }
 
 }  // namespace
@@ -223,14 +190,30 @@ std::string CorpsChoices() {
 }
 
 std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words) {
-    if (words.empty()) return Error("no command given (" + Choices(kCommands, &CommandInfo::name) + ")");
-    const std::string_view first = words.front();
-    if (LooksLikeOption(first)) return ParseLeadingOption(first);
-    const auto command = std::ranges::find(kCommands, first, &CommandInfo::name);
-    if (command == kCommands.end()) {
-        return Error("unknown command " + Quoted(first) + " (" + Choices(kCommands, &CommandInfo::name) + ")");
+    Arguments arguments;
+    CLI::App app({}, std::string(kProgramName));
+    DefineCommandLine(app, arguments);
+    std::vector<std::string> lastFirst(words.rbegin(), words.rend());  // the order CLI11 takes them in
+    try {
+        app.parse(lastFirst);
+    } catch (const CLI::CallForHelp&) {
+        return OnlyCommand(Command::Help);
+    } catch (const CLI::CallForVersion&) {
+        return OnlyCommand(Command::Version);
+    } catch (const CLI::ParseError& error) {
+        return UsageError{error.what()};
     }
-    return ParseCommand(command->command, words.subspan(1));
+    const std::vector<CLI::App*> given = app.get_subcommands();
+    if (given.empty()) return UsageError{"no command given (" + Choices(kCommands, &CommandInfo::name) + ")"};
+    arguments.command = std::ranges::find(kCommands, given.front()->get_name(), &CommandInfo::name)->command;
+    return arguments;
+}
+
+std::string HelpText() {
+    Arguments unused;
+    CLI::App app({}, std::string(kProgramName));
+    DefineCommandLine(app, unused);
+    return app.help("", CLI::AppFormatMode::All);
 }
 
 }  // namespace velmoria::cli

@@ -12,7 +12,7 @@
 
 namespace velmoria::cli {
 
-enum class Command { Show, Set, Help, Version };
+enum class Command { Show, Set, Backups, Restore, Help, Version };
 
 inline constexpr std::string_view kEveryCorps = "all";  // CORPS of a change that names every corps
 
@@ -28,9 +28,10 @@ struct FlagChange {
 struct Arguments {
     Command command = Command::Help;
     std::string directory = ".";
-    std::optional<NoteSlot> note;  // show: every note when empty
+    std::optional<NoteSlot> note;  // show, backups: every note when empty
     bool json = false;
-    std::vector<FlagChange> changes;  // in command-line order; a later one wins
+    std::vector<FlagChange> changes;        // in command-line order; a later one wins
+    std::optional<std::string> backupName;  // restore: the newest backup when empty
 
     friend bool operator==(const Arguments&, const Arguments&) = default;
 };
@@ -45,5 +46,8 @@ std::string CorpsChoices();
 
 // Reads the words after the program's name. Touches nothing outside its arguments.
 std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words);
+
+// The commands and options that ParseArguments reads, as --help shows them.
+std::string HelpText();
 
 }  // namespace velmoria::cli

@@ -4,7 +4,10 @@
 
 namespace velmoria::cli {
 
-std::string HelpText();
+// The words around the commands and options that the parser lists itself.
+std::string ProgramDescription();
+std::string HelpFooter();
+
 std::string VersionText();
 
 }  // namespace velmoria::cli

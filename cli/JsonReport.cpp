@@ -1,44 +1,45 @@
 #include "JsonReport.h"
 
-#include "Json.h"
+#include <nlohmann/json.hpp>
 
 namespace velmoria::cli {
 namespace {
 
-std::string_view JsonBool(bool value) { return value ? "true" : "false"; }
+// Members in the order they are added, as the window and `show` list them.
+using Json = nlohmann::ordered_json;
 
-std::string CorpsObject(const CorpsState& state) {
-    std::string json = "{";
-    for (const FlagInfo& flag : kFlagTable) {
-        json += JsonString(flag.key) + ":" + std::string(JsonBool(state.flags.*flag.member)) + ",";
-    }
-    return json + "\"uniform\":" + std::string(JsonBool(state.uniform)) + "}";
+Json CorpsObject(const CorpsState& state) {
+    Json json = Json::object();
+    for (const FlagInfo& flag : kFlagTable) json[std::string(flag.key)] = state.flags.*flag.member;
+    json["uniform"] = state.uniform;
+    return json;
 }
 
-std::string CorpsMap(const NoteReport& report) {
-    std::string json = "{";
+Json CorpsMap(const NoteReport& report) {
+    Json json = Json::object();
     for (Corps corps : kAllCorps) {
-        if (corps != kAllCorps.front()) json += ",";
-        json += JsonString(CorpsTable(corps).key) + ":" + CorpsObject(report.corps->at(CorpsIndex(corps)));
+        json[std::string(CorpsTable(corps).key)] = CorpsObject(report.corps->at(CorpsIndex(corps)));
     }
-    return json + "}";
+    return json;
 }
 
-std::string NoteObject(const NoteReport& report) {
-    std::string json = "{\"note\":" + std::to_string(report.note) + ",\"file\":" + JsonString(report.file) + ",";
-    json += report.corps ? "\"corps\":" + CorpsMap(report) : "\"error\":" + JsonString(report.error);
-    return json + "}";
+Json NoteObject(const NoteReport& report) {
+    Json json = {{"note", report.note}, {"file", report.file}};
+    if (report.corps) {
+        json["corps"] = CorpsMap(report);
+    } else {
+        json["error"] = report.error;
+    }
+    return json;
 }
 
 }  // namespace
 
-std::string JsonReport(std::span<const NoteReport> reports) {
-    std::string json = "{\"notes\":[";
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-        if (i > 0) json += ",";
-        json += NoteObject(reports[i]);
-    }
-    return json + "]}";
+std::string JsonReport(std::string_view list, std::span<const NoteReport> reports) {
+    Json entries = Json::array();
+    for (const NoteReport& report : reports) entries.push_back(NoteObject(report));
+    // A folder name is whatever bytes the user typed: malformed UTF-8 becomes U+FFFD, not an exception.
+    return Json{{list, entries}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace velmoria::cli

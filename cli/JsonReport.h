@@ -2,12 +2,14 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "NoteReport.h"
 
 namespace velmoria::cli {
 
-// {"notes":[...]} on one line, each note with its "corps" or, when it could not be read, its "error".
-std::string JsonReport(std::span<const NoteReport> reports);
+// {"LIST":[...]} on one line, each note or backup with its "corps" or, when it could not be read,
+// its "error".
+std::string JsonReport(std::string_view list, std::span<const NoteReport> reports);
 
 }  // namespace velmoria::cli

@@ -24,7 +24,8 @@ struct NoteReport {
     std::string error;  // the core's message, when `corps` is empty
 };
 
-NoteReport ReportOf(NoteSlot note, const UnitImage& image);
-NoteReport FailedReport(NoteSlot note, std::string message);
+// `file` is the unit file's name, or a backup's name in the backup folder.
+NoteReport ReportOf(NoteSlot note, std::string file, const UnitImage& image);
+NoteReport FailedReport(NoteSlot note, std::string file, std::string message);
 
 }  // namespace velmoria::cli

@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "Arguments.h"
+#include "BackupsCommand.h"
 #include "FileError.h"
 #include "HelpText.h"
+#include "RestoreCommand.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
 
@@ -35,6 +37,10 @@ ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, FileSy
             return RunShow(arguments, AbsoluteFolder(arguments.directory), streams, fs);
         case Command::Set:
             return RunSet(arguments, AbsoluteFolder(arguments.directory), streams, fs);
+        case Command::Backups:
+            return RunBackups(arguments, AbsoluteFolder(arguments.directory), streams, fs);
+        case Command::Restore:
+            return RunRestore(arguments, AbsoluteFolder(arguments.directory), streams, fs);
     }
     return kUsageError;
 }

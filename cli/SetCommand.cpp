@@ -30,7 +30,7 @@ ExitStatus RunSet(const Arguments& arguments, const std::string& directory, cons
     std::optional<NoteReport> saved;
     const auto edit = [&](UnitImage& image) {
         ApplyChanges(image, arguments.changes);
-        saved = ReportOf(note, image);
+        saved = ReportOf(note, NoteFileName(note), image);
     };
     if (!EditSlot(directory, note, edit, [&](const NoteMessage& m) { message = m.text; }, fs)) {
         streams.Report(message);

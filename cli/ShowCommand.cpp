@@ -21,7 +21,8 @@ NoteReport ReadNote(const std::string& directory, NoteSlot note, FileSystem& fs)
     std::string message;
     UnitImage image{};
     const bool read = LoadSlot(directory, note, image, [&](const NoteMessage& m) { message = m.text; }, fs);
-    return read ? ReportOf(note, image) : FailedReport(note, std::move(message));
+    std::string file = NoteFileName(note);
+    return read ? ReportOf(note, std::move(file), image) : FailedReport(note, std::move(file), std::move(message));
 }
 
 void ShowPlain(const std::vector<NoteReport>& reports, const Streams& streams) {
@@ -37,8 +38,8 @@ void ShowPlain(const std::vector<NoteReport>& reports, const Streams& streams) {
     }
 }
 
-void ShowJson(const std::vector<NoteReport>& reports, const Streams& streams) {
-    streams.out << JsonReport(reports) << '\n';
+void ShowJson(const std::vector<NoteReport>& reports, std::string_view list, const Streams& streams) {
+    streams.out << JsonReport(list, reports) << '\n';
     for (const NoteReport& report : reports) {
         if (!report.corps) streams.Report(report.error);
     }
@@ -50,8 +51,13 @@ ExitStatus RunShow(const Arguments& arguments, const std::string& directory, con
                    FileSystem& fs) {
     std::vector<NoteReport> reports;
     for (NoteSlot note : NotesAsked(arguments)) reports.push_back(ReadNote(directory, note, fs));
-    if (arguments.json) {
-        ShowJson(reports, streams);
+    return ShowReports(reports, "notes", arguments.json, streams);
+}
+
+ExitStatus ShowReports(const std::vector<NoteReport>& reports, std::string_view list, bool json,
+                       const Streams& streams) {
+    if (json) {
+        ShowJson(reports, list, streams);
     } else {
         ShowPlain(reports, streams);
     }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Arguments.h"
 #include "FileSystem.h"
+#include "NoteReport.h"
 #include "Streams.h"
 
 namespace velmoria::cli {
@@ -12,5 +15,10 @@ namespace velmoria::cli {
 // others are still shown. `directory` is absolute, as every note's read makes it current anew.
 ExitStatus RunShow(const Arguments& arguments, const std::string& directory, const Streams& streams,
                    FileSystem& fs);
+
+// Writes the reports as tables or, with `json`, as {"LIST":[...]}; each one that could not be read
+// is reported on the error stream. Done only when every one was read.
+ExitStatus ShowReports(const std::vector<NoteReport>& reports, std::string_view list, bool json,
+                       const Streams& streams);
 
 }  // namespace velmoria::cli

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ libgtest-dev googletest libbenchmark-dev
+  cmake ninja-build g++ libgtest-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine64 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip
 )

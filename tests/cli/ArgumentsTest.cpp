@@ -12,14 +12,22 @@ using Words = std::vector<std::string>;
 std::variant<Arguments, UsageError> Parse(const Words& words) { return ParseArguments(words); }
 
 Arguments Show(std::string directory = ".", std::optional<NoteSlot> note = std::nullopt, bool json = false) {
-    return {Command::Show, std::move(directory), note, json, {}};
+    return {Command::Show, std::move(directory), note, json, {}, std::nullopt};
 }
 
 Arguments Set(NoteSlot note, std::vector<FlagChange> changes, std::string directory = ".") {
-    return {Command::Set, std::move(directory), note, false, std::move(changes)};
+    return {Command::Set, std::move(directory), note, false, std::move(changes), std::nullopt};
 }
 
-Arguments Only(Command command) { return {command, ".", std::nullopt, false, {}}; }
+Arguments Only(Command command) { return {command, ".", std::nullopt, false, {}, std::nullopt}; }
+
+Arguments Backups(std::optional<NoteSlot> note, bool json, std::string directory = ".") {
+    return {Command::Backups, std::move(directory), note, json, {}, std::nullopt};
+}
+
+Arguments Restore(NoteSlot note, std::optional<std::string> from = std::nullopt, std::string directory = ".") {
+    return {Command::Restore, std::move(directory), note, false, {}, std::move(from)};
+}
 
 struct GoodLine {
     Words words;
@@ -37,6 +45,11 @@ TEST(ParseArguments, ReadsGoodCommandLines) {
          Set(4, {{std::nullopt, Flag::Ground, false}, {Corps::Engineers, Flag::Ground, true}}, "d")},
         {{"set", "--note", "1", "swordsmen.air=on", "swordsmen.air=off"},
          Set(1, {{Corps::Swordsmen, Flag::Air, true}, {Corps::Swordsmen, Flag::Air, false}})},
+        {{"backups"}, Backups(std::nullopt, false)},
+        {{"backups", "--note", "2", "--json", "--dir", "d"}, Backups(2, true, "d")},
+        {{"restore", "--note", "1"}, Restore(1)},
+        {{"restore", "--from", "UNIT3-20261216-024500.DAT", "--dir=d", "--note=3"},
+         Restore(3, "UNIT3-20261216-024500.DAT", "d")},
         {{"--help"}, Only(Command::Help)},
         {{"-h"}, Only(Command::Help)},
         {{"--version"}, Only(Command::Version)},
@@ -59,25 +72,27 @@ struct BadLine {
 TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
     const std::vector<BadLine> lines = {
         {{}, "no command"},
-        {{"list"}, "unknown command 'list'"},
-        {{"--frob"}, "unknown option '--frob'"},
-        {{"--dir=x", "show"}, "before '--dir'"},
-        {{"show", "--frob"}, "unknown option '--frob'"},
-        {{"show", "-x"}, "unknown option '-x'"},
-        {{"show", "--note"}, "'--note' needs a value"},
-        {{"show", "--note", "--json"}, "'--note' needs a value"},
-        {{"show", "--dir="}, "'--dir' needs a value"},
+        {{"list"}, "not expected: list"},
+        {{"--frob"}, "not expected: --frob"},
+        {{"--dir=x", "show"}, "not expected: --dir=x"},
+        {{"show", "--frob"}, "not expected: --frob"},
+        {{"show", "-x"}, "not expected: -x"},
+        {{"show", "--note"}, "--note: 1 required N missing"},
+        {{"show", "--note", "--json"}, "'--json' is not a note number"},
+        {{"show", "--dir="}, "--dir: 1 required DIR missing"},
+        {{"show", "--dir", ""}, "--dir: needs a value"},
         {{"show", "--note", "5"}, "note '5' is outside 0 to 4"},
         {{"show", "--note", "-1"}, "note '-1' is outside 0 to 4"},
         {{"show", "--note", "99999999999"}, "note '99999999999' is outside 0 to 4"},
         {{"show", "--note", "1x"}, "'1x' is not a note number"},
-        {{"show", "--note", ""}, "'--note' needs a value"},
-        {{"show", "--note", "1", "--note", "2"}, "'--note' given twice"},
-        {{"show", "--json=yes"}, "'--json' takes no value"},
-        {{"show", "cavalry.air=on"}, "unexpected argument 'cavalry.air=on'"},
-        {{"set", "--json", "--note", "1", "cavalry.air=on"}, "'--json' does not apply to set"},
-        {{"set", "cavalry.air=on"}, "set needs --note"},
-        {{"set", "--note", "1"}, "CORPS.FLAG=on|off"},
+        {{"show", "--note", ""}, "'' is not a note number"},
+        {{"show", "--note", "1", "--note", "2"}, "--note: At Most 1"},
+        {{"show", "--json=yes"}, "disallowed flag override"},
+        {{"show", "cavalry.air=on"}, "not expected: cavalry.air=on"},
+        {{"set", "--json", "--note", "1", "cavalry.air=on"}, "not expected: --json"},
+        {{"show", "--note", "1", "set"}, "not expected: set"},
+        {{"set", "cavalry.air=on"}, "--note is required"},
+        {{"set", "--note", "1"}, "CORPS.FLAG is required"},
         {{"set", "--note", "1", "knights.air=on"}, "unknown corps 'knights'"},
         {{"set", "--note", "1", ".air=on"}, "unknown corps ''"},
         {{"set", "--note", "1", "cavalry.sea=on"}, "unknown flag 'sea'"},
@@ -86,6 +101,12 @@ TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
         {{"set", "--note", "1", "cavalry.air"}, "'cavalry.air' is not CORPS.FLAG=on|off"},
         {{"set", "--note", "1", "cavalryair=on"}, "'cavalryair=on' is not CORPS.FLAG=on|off"},
         {{"set", "--note", "7", "cavalry.air=on"}, "note '7' is outside 0 to 4"},
+        {{"backups", "--note", "5"}, "note '5' is outside 0 to 4"},
+        {{"backups", "--from", "UNIT1-20261216-024500.DAT"}, "--from"},
+        {{"restore"}, "--note is required"},
+        {{"restore", "--note", "1", "--json"}, "not expected: --json"},
+        {{"restore", "--note", "1", "--from", ""}, "--from: needs a value"},
+        {{"restore", "--note", "1", "cavalry.air=on"}, "not expected: cavalry.air=on"},
     };
     for (const BadLine& line : lines) {
         SCOPED_TRACE(testing::PrintToString(line.words));

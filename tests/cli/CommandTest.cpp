@@ -67,7 +67,10 @@ TEST(HelpAndVersion, AreWrittenToStandardOutput) {
     const Outcome help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_NE(help.out.find("velmoria-cli set --note N [--dir DIR] CORPS.FLAG=on|off"), std::string::npos);
+    for (const std::string command : {"show", "set", "backups", "restore"}) {
+        EXPECT_NE(help.out.find("\n" + command + "\n"), std::string::npos) << command;
+    }
+    EXPECT_NE(help.out.find("CORPS.FLAG=on|off"), std::string::npos);
     EXPECT_NE(help.out.find("swordsmen, cavalry, dragonknights, engineers, all"), std::string::npos);
     EXPECT_EQ(RunCli({"show", "-h"}), help);
 

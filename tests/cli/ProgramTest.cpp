@@ -27,6 +27,7 @@ TEST(Program, RunsLikeTheInProcessCommand) {
         {{"show", "--dir", game.path()}, 1},
         {{"set", "--dir", game.path(), "--note", "1", "cavalry.air=on"}, 0},
         {{"set", "--dir", game.path(), "--note", "9", "cavalry.air=on"}, 2},
+        {{"backups", "--dir", game.path(), "--json"}, 0},
         {{"--version"}, 0},
     };
     for (const ProgramCase& programCase : cases) {

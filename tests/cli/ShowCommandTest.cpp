@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "CliFixture.h"
 #include "support/TestFolder.h"
 
@@ -93,13 +95,22 @@ TEST_F(ShowCommandTest, OneReadableNoteIsAllDone) {
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST_F(ShowCommandTest, JsonEscapesTheFolderInAMessage) {
-    const std::string missing = folder.path() + "/no \"such\" folder";
-    const Outcome outcome = RunCli({"show", "--json", "--note", "0", "--dir", missing});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.out.find(R"("error":"Error : フォルダ )"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find(R"(no \"such\" folder に移動できませんでした.)"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.err.find("no \"such\" folder に移動できませんでした."), std::string::npos) << outcome.err;
+// The folder's name reaches the JSON inside a message: quotes are escaped, and bytes that are not
+// UTF-8 become U+FFFD, so that the output stays a document a JSON reader takes. (On Windows the
+// command line arrives as UTF-16, so its words are always whole UTF-8.)
+TEST_F(ShowCommandTest, JsonCarriesAnyFolderNameInAMessage) {
+    std::vector<std::pair<std::string, std::string>> cases = {{"no \"such\" folder", "no \"such\" folder"}};
+#ifndef _WIN32
+    cases.emplace_back("bad \xff\xe3\x81 bytes", "bad \uFFFD\uFFFD bytes");
+#endif
+    for (const auto& [leaf, shown] : cases) {
+        SCOPED_TRACE(leaf);
+        const Outcome outcome = RunCli({"show", "--json", "--note", "0", "--dir", folder.path() + "/" + leaf});
+        EXPECT_EQ(outcome.status, 1);
+        const nlohmann::json json = nlohmann::json::parse(outcome.out);
+        const std::string error = json.at("notes").at(0).at("error");
+        EXPECT_NE(error.find(shown + " に移動できませんでした."), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,234 @@
+// backups and restore, in-process: what the listing shows and in which order, and that a restore
+// puts the right content back, refuses the wrong one and is itself backed up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "Backups.h"
+#include "CliFixture.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::cli::test {
+namespace {
+
+using velmoria::test::Bytes;
+using velmoria::test::TestFolder;
+using Json = nlohmann::ordered_json;
+
+const CorpsFlagSet kOld = {{{true, false}, {false, false}, {true, true}, {false, true}}};
+const CorpsFlagSet kNewer = {{{false, true}, {true, false}, {false, false}, {true, true}}};
+const CorpsFlagSet kNow = {{{true, true}, {true, true}, {true, true}, {true, true}}};
+
+std::string InBackups(std::string_view name) { return std::string(kBackupFolder) + "/" + std::string(name); }
+
+// The game folder with notes 0 and 1, and a backup folder whose names are not in time order when
+// sorted by note, with a file of the wrong size and two that only look like backups.
+class BackupFolder : public testing::Test {
+protected:
+    BackupFolder() {
+        folder.Write("UNIT0.DAT", WithFlags(30, kNow));
+        folder.Write("UNIT1.DAT", WithFlags(31, kNow));
+        std::filesystem::create_directory(folder.At(kBackupFolder));
+        WriteBackup("UNIT1-20200102-080000.DAT", WithFlags(12, kNewer));
+        WriteBackup("UNIT0-20200103-090000.DAT", WithFlags(20, kOld));
+        WriteBackup("UNIT1-20200101-235959.DAT", WithFlags(11, kOld));
+        WriteBackup("UNIT2-20200101-120000.DAT", std::vector<std::uint8_t>(100, 0x07));
+        WriteBackup("UNIT1-2020.DAT", WithFlags(13, kOld));
+        WriteBackup("notes.txt", std::vector<std::uint8_t>{'x'});
+    }
+
+    template <typename Content>
+    void WriteBackup(std::string_view name, const Content& content) const {
+        folder.Write(InBackups(name), content);
+    }
+
+    std::vector<std::string> BackupEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.At(kBackupFolder))) {
+            names.push_back(velmoria::test::Utf8FromPath(entry.path().filename()));
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+
+    // The backup's name when exactly one backup holds `image`.
+    std::string BackupHolding(const UnitImage& image) const {
+        std::vector<std::string> holding;
+        for (const std::string& name : BackupEntries()) {
+            if (folder.Read(InBackups(name)) == Bytes(image)) holding.push_back(name);
+        }
+        EXPECT_EQ(holding.size(), 1u);
+        return holding.empty() ? "" : holding.front();
+    }
+
+    // The table show gives for note 1 holding `image`, without its heading.
+    std::string ShownTable(const UnitImage& image) const {
+        folder.Write("UNIT1.DAT", image);
+        const std::string shown = Run({"show", "--note", "1"}).out;
+        return shown.substr(shown.find('\n') + 1);
+    }
+
+    Outcome Run(Words words) const {
+        words.insert(words.begin() + 1, {"--dir", folder.path()});
+        return RunCli(words);
+    }
+
+    TestFolder folder;
+};
+
+std::vector<std::pair<int, std::string>> Listed(const Json& json) {
+    std::vector<std::pair<int, std::string>> listed;
+    for (const Json& entry : json.at("backups")) {
+        listed.emplace_back(entry.at("note").get<int>(), entry.at("file").get<std::string>());
+    }
+    return listed;
+}
+
+struct ListingCase {
+    Words words;
+    std::vector<std::pair<int, std::string>> listed;
+};
+
+TEST_F(BackupFolder, ListsEachNotesBackupsOldestFirst) {
+    const std::vector<ListingCase> cases = {
+        {{"backups", "--json"},
+         {{0, "UNIT0-20200103-090000.DAT"},
+          {1, "UNIT1-20200101-235959.DAT"},
+          {1, "UNIT1-20200102-080000.DAT"},
+          {2, "UNIT2-20200101-120000.DAT"}}},
+        {{"backups", "--json", "--note", "1"}, {{1, "UNIT1-20200101-235959.DAT"}, {1, "UNIT1-20200102-080000.DAT"}}},
+        {{"backups", "--json", "--note", "0"}, {{0, "UNIT0-20200103-090000.DAT"}}},
+        {{"backups", "--json", "--note", "3"}, {}},
+    };
+    for (const ListingCase& listing : cases) {
+        SCOPED_TRACE(testing::PrintToString(listing.words));
+        const Outcome outcome = Run(listing.words);
+        EXPECT_EQ(Listed(Json::parse(outcome.out)), listing.listed);
+    }
+}
+
+// Each readable backup carries the corps object show gives for the same content, member for member
+// and in the same order; the one of the wrong size carries the core's message instead, which also
+// goes to standard error, and makes the listing fail.
+TEST_F(BackupFolder, JsonCarriesTheCorpsAsShowGivesThemOrTheError) {
+    const Outcome outcome = Run({"backups", "--json"});
+    EXPECT_EQ(outcome.status, 1);
+    const Json backups = Json::parse(outcome.out).at("backups");
+    ASSERT_EQ(backups.size(), 4u);
+
+    folder.Write("UNIT0.DAT", WithFlags(20, kOld));
+    const Json shown = Json::parse(Run({"show", "--json", "--note", "0"}).out).at("notes").at(0);
+    EXPECT_EQ(backups.at(0).at("corps").dump(), shown.at("corps").dump());
+    EXPECT_EQ(backups.at(0).size(), 3u);
+
+    const Json& broken = backups.at(3);
+    EXPECT_FALSE(broken.contains("corps"));
+    const std::string error = BackupWrongSizeMessage("UNIT2-20200101-120000.DAT", 100).text;
+    EXPECT_EQ(broken.at("error").get<std::string>(), error);
+    EXPECT_EQ(outcome.err, ErrorLines({error}));
+}
+
+TEST_F(BackupFolder, PlainListingHeadsEachBackupsTableWithItsName) {
+    const Outcome outcome = Run({"backups", "--note", "1"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "ノート 1: UNIT1-20200101-235959.DAT\n" + ShownTable(WithFlags(11, kOld)) + "\n" +
+                               "ノート 1: UNIT1-20200102-080000.DAT\n" + ShownTable(WithFlags(12, kNewer)));
+}
+
+// No backup folder is no backup; a game folder that is not there is an error, not an empty list.
+TEST(BackupsCommand, SaysSoWhenThereIsNoBackup) {
+    TestFolder folder;
+    folder.Write("UNIT0.DAT", WithFlags(1, kNow));
+    EXPECT_EQ(RunCli({"backups", "--dir", folder.path()}), (Outcome{0, "バックアップはありません.\n", ""}));
+    EXPECT_EQ(RunCli({"backups", "--json", "--dir", folder.path()}), (Outcome{0, "{\"backups\":[]}\n", ""}));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});
+
+    const std::string missing = velmoria::test::Utf8FromPath(folder.At("no such folder"));
+    for (const Words& words : {Words{"backups"}, Words{"backups", "--json"}}) {
+        Words line = words;
+        line.insert(line.end(), {"--dir", missing});
+        EXPECT_EQ(RunCli(line), (Outcome{1, "", ErrorLines({FolderUnavailableMessage(missing).text})}));
+    }
+}
+
+// The restored note is shown as set shows a saved one, and the content the restore replaced is
+// kept as a backup of its own, so that naming it undoes the restore.
+TEST_F(BackupFolder, RestoresTheNewestAndCanBeUndone) {
+    const Outcome restored = Run({"restore", "--note", "1"});
+    EXPECT_EQ(restored.status, 0);
+    EXPECT_EQ(restored.err, "");
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(12, kNewer)));
+    EXPECT_EQ(restored.out, Run({"show", "--note", "1"}).out);
+    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(30, kNow)));
+
+    const std::string replaced = BackupHolding(WithFlags(31, kNow));
+    ASSERT_TRUE(BackupSlot(replaced).has_value());
+    EXPECT_EQ(*BackupSlot(replaced), 1);
+    const Outcome undone = Run({"restore", "--note", "1", "--from", replaced});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(31, kNow)));
+}
+
+TEST_F(BackupFolder, RestoresTheNamedBackup) {
+    const Outcome outcome = Run({"restore", "--note", "1", "--from", "UNIT1-20200101-235959.DAT"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out.rfind("ノート 1: UNIT1.DAT\n", 0), 0u) << outcome.out;
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
+}
+
+struct Refusal {
+    std::string what;
+    Words words;
+    NoteMessage message;
+};
+
+TEST_F(BackupFolder, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
+    folder.Write("UNIT2.DAT", WithFlags(32, kNow));
+    folder.Write("UNIT3.DAT", WithFlags(33, kNow));
+    const std::string wrongSize = "UNIT2-20200101-120000.DAT";
+    const std::vector<Refusal> refusals = {
+        {"another note's backup",
+         {"restore", "--note", "0", "--from", "UNIT1-20200101-235959.DAT"},
+         BackupOfOtherNoteMessage("UNIT1-20200101-235959.DAT", 0)},
+        {"a backup of the wrong size",
+         {"restore", "--note", "2", "--from", wrongSize},
+         BackupWrongSizeMessage(wrongSize, 100)},
+        {"the newest backup of the wrong size", {"restore", "--note", "2"}, BackupWrongSizeMessage(wrongSize, 100)},
+        {"a missing backup",
+         {"restore", "--note", "1", "--from", "UNIT1-20200105-000000.DAT"},
+         BackupMissingMessage("UNIT1-20200105-000000.DAT")},
+        {"a name that is no backup's",
+         {"restore", "--note", "1", "--from", "UNIT1-2020.DAT"},
+         BackupOfOtherNoteMessage("UNIT1-2020.DAT", 1)},
+        {"no backup of the note", {"restore", "--note", "3"}, NoBackupMessage(3)},
+    };
+    const std::vector<std::string> entries = folder.Entries();
+    const std::vector<std::string> backups = BackupEntries();
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        const Outcome outcome = Run(refusal.words);
+        EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({refusal.message.text})}));
+        EXPECT_EQ(folder.Entries(), entries);
+        EXPECT_EQ(BackupEntries(), backups);
+        for (NoteSlot note = 0; note <= 3; ++note) {
+            EXPECT_EQ(folder.Read(NoteFileName(note)), Bytes(WithFlags(static_cast<std::uint8_t>(30 + note), kNow)));
+        }
+    }
+}
+
+TEST(RestoreCommand, RefusesWhenThereIsNoBackupFolder) {
+    TestFolder folder;
+    folder.Write("UNIT0.DAT", WithFlags(1, kNow));
+    const Outcome outcome = RunCli({"restore", "--dir", folder.path(), "--note", "0"});
+    EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({NoBackupMessage(0).text})}));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});
+    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(1, kNow)));
+}
+
+}  // namespace
+}  // namespace velmoria::cli::test
