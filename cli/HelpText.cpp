@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Backups.h"
 #include "Streams.h"
+#include "VelmoriaVersion.h"
 
 namespace velmoria::cli {
 namespace {
@@ -34,6 +35,6 @@ std::string HelpFooter() {
            "read or written or a restore was refused, 2 for a wrong command line.";
 }
 
-std::string VersionText() { return std::string(kProgramName) + " " + VELMORIA_VERSION + "\n"; }
+std::string VersionText() { return std::string(kProgramName) + " " + VELMORIA_VERSION_TEXT + "\n"; }
 
 }  // namespace velmoria::cli

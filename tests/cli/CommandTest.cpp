@@ -5,6 +5,7 @@
 #include "CliFixture.h"
 #include "FileError.h"
 #include "support/FaultyFileSystem.h"
+#include "VelmoriaVersion.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::cli::test {
@@ -74,7 +75,7 @@ TEST(HelpAndVersion, AreWrittenToStandardOutput) {
     EXPECT_NE(help.out.find("swordsmen, cavalry, dragonknights, engineers, all"), std::string::npos);
     EXPECT_EQ(RunCli({"show", "-h"}), help);
 
-    EXPECT_EQ(RunCli({"--version"}), (Outcome{0, "velmoria-cli " VELMORIA_VERSION "\n", ""}));
+    EXPECT_EQ(RunCli({"--version"}), (Outcome{0, "velmoria-cli " VELMORIA_VERSION_TEXT "\n", ""}));
 }
 
 TEST_F(FiveNotes, FileErrorAfterTheOpenIsReportedWithItsKindAndPath) {
