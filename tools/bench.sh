@@ -5,7 +5,7 @@
 # met. Exits 1 when a goal is not met. Not part of the tests: timings depend on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --bench
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null

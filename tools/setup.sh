@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, only when it is missing, and prepares the
 # project's own Wine prefix with Japanese fonts standing in for the Windows UI fonts. Idempotent, and
-# quick when everything is already there.
+# quick when everything is already there. With --bench it also installs what only the benchmarks need.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ libgtest-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  cmake ninja-build g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine64 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip
 )
+if [ "${1:-}" = --bench ]; then packages+=(libbenchmark-dev); fi
 
 missing=()
 for package in "${packages[@]}"; do
