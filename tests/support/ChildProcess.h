@@ -17,6 +17,7 @@ namespace velmoria::test {
 // Where a child's standard output or standard error goes.
 enum class Output {
     Inherit,  // to this process's own
+    Discard,  // to the null device
     Capture,  // collected, for CapturedOutput() and CapturedError()
 };
 
@@ -53,6 +54,9 @@ public:
     // Ends it at once wherever it is, running none of its code (SIGKILL, TerminateProcess), and waits
     // until it is gone. A child that had ended already keeps its own ending.
     ChildEnding Kill();
+    // Leaves it running once this object is gone, instead of killing it; for a child whose output
+    // is not captured.
+    void Detach();
 
     // What it wrote to the captured streams, once it has ended.
     std::string CapturedOutput();

@@ -124,6 +124,12 @@ public:
             err.emplace();
             posix_spawn_file_actions_adddup2(actions.get(), err->writeEnd->get(), STDERR_FILENO);
         }
+        if (options.out == Output::Discard) {
+            posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        }
+        if (options.err == Output::Discard) {
+            posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        }
         if (!options.workingFolder.empty()) {
             posix_spawn_file_actions_addchdir_np(actions.get(), options.workingFolder.c_str());
         }
@@ -144,8 +150,10 @@ public:
     }
 
     ~Running() {
-        if (!ending_) Kill();
+        if (!ending_ && !detached_) Kill();
     }
+
+    void Detach() { detached_ = true; }
 
     bool WaitForOutput(std::size_t bytes, std::chrono::milliseconds limit) {
         return out_ && out_->WaitFor(bytes, limit);
@@ -183,6 +191,7 @@ private:
 
     pid_t pid_ = 0;
     std::optional<ChildEnding> ending_;
+    bool detached_ = false;
     // Declared after the descriptors they read, the readers go first.
     std::unique_ptr<FileDescriptor> outEnd_;
     std::unique_ptr<FileDescriptor> errEnd_;
@@ -202,6 +211,7 @@ bool ChildProcess::WaitForOutput(std::size_t bytes, std::chrono::milliseconds li
 }
 std::optional<ChildEnding> ChildProcess::Wait(std::chrono::milliseconds limit) { return running_->Wait(limit); }
 ChildEnding ChildProcess::Kill() { return running_->Kill(); }
+void ChildProcess::Detach() { running_->Detach(); }
 std::string ChildProcess::CapturedOutput() { return running_->CapturedOutput(); }
 std::string ChildProcess::CapturedError() { return running_->CapturedError(); }
 unsigned long ChildProcess::Id() const { return running_->Id(); }

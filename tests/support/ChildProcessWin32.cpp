@@ -86,26 +86,30 @@ public:
         std::wstring commandLine = CommandLine(program, arguments);
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        // Standard handles are handed over only when one is captured; a window program needs none.
-        const bool capturing = options.out == Output::Capture || options.err == Output::Capture;
-        Win32Handle input;
+        // Standard handles are handed over only when one is redirected; a window program needs none.
+        const bool redirecting = options.out != Output::Inherit || options.err != Output::Inherit;
+        Win32Handle nul;
         std::optional<Pipe> out;
         std::optional<Pipe> err;
-        if (capturing) {
+        if (redirecting) {
             SECURITY_ATTRIBUTES inheritable = Inheritable();
-            input.Reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!input) Fail("cannot open NUL");
+            nul.Reset(::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!nul) Fail("cannot open NUL");
             if (options.out == Output::Capture) out.emplace();
             if (options.err == Output::Capture) err.emplace();
+            const auto target = [&](Output output, const std::optional<Pipe>& pipe, DWORD own) {
+                if (pipe) return pipe->writeEnd.get();
+                return output == Output::Discard ? nul.get() : ::GetStdHandle(own);
+            };
             startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdInput = input.get();
-            startup.hStdOutput = out ? out->writeEnd.get() : ::GetStdHandle(STD_OUTPUT_HANDLE);
-            startup.hStdError = err ? err->writeEnd.get() : ::GetStdHandle(STD_ERROR_HANDLE);
+            startup.hStdInput = nul.get();
+            startup.hStdOutput = target(options.out, out, STD_OUTPUT_HANDLE);
+            startup.hStdError = target(options.err, err, STD_ERROR_HANDLE);
         }
         const wchar_t* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
         PROCESS_INFORMATION started{};
-        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, capturing, 0, nullptr, folder,
+        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, redirecting, 0, nullptr, folder,
                               &startup, &started)) {
             Fail("cannot start " + Utf8(program));
         }
@@ -127,8 +131,10 @@ public:
     }
 
     ~Running() {
-        if (!ending_) Kill();
+        if (!ending_ && !detached_) Kill();
     }
+
+    void Detach() { detached_ = true; }
 
     bool WaitForOutput(std::size_t bytes, std::chrono::milliseconds limit) {
         return out_ && out_->WaitFor(bytes, limit);
@@ -166,6 +172,7 @@ private:
     Win32Handle process_;
     DWORD id_ = 0;
     std::optional<ChildEnding> ending_;
+    bool detached_ = false;
     // Declared after the handles they read, the readers go first.
     Win32Handle outEnd_;
     Win32Handle errEnd_;
@@ -185,6 +192,7 @@ bool ChildProcess::WaitForOutput(std::size_t bytes, std::chrono::milliseconds li
 }
 std::optional<ChildEnding> ChildProcess::Wait(std::chrono::milliseconds limit) { return running_->Wait(limit); }
 ChildEnding ChildProcess::Kill() { return running_->Kill(); }
+void ChildProcess::Detach() { running_->Detach(); }
 std::string ChildProcess::CapturedOutput() { return running_->CapturedOutput(); }
 std::string ChildProcess::CapturedError() { return running_->CapturedError(); }
 unsigned long ChildProcess::Id() const { return running_->Id(); }
