@@ -6,6 +6,7 @@
 #include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
+#include "support/BadUnitFiles.h"
 #include "support/TestFolder.h"
 
 #ifdef _WIN32
@@ -25,7 +26,7 @@ using test::PatternImage;
 using test::TestFolder;
 
 const std::string kBackups(kBackupFolder);
-const std::string kOpenRefused = "Error : ファイルが開けませんでした.";
+const std::string kOpenRefused = test::OpenRefusedText();
 
 class NoteFileTest : public testing::Test {
 protected:
@@ -102,44 +103,42 @@ TEST_F(NoteFileTest, SaveToAFileDeletedAfterItsLoadCreatesNothing) {
     EXPECT_TRUE(folder.Entries().empty());
 }
 
-TEST_F(NoteFileTest, WrongSizedFileIsRefusedAndTheImageKept) {
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, kUnitFileSize - 1, kUnitFileSize + 1}) {
-        log.messages.clear();
-        const std::vector<std::uint8_t> content(size, 0x5A);
-        folder.Write("UNIT2.DAT", content);
-        EXPECT_FALSE(Load(2)) << size;
-        EXPECT_EQ(OnlyMessage(), "UNIT2.DAT の大きさが " + std::to_string(size) +
-                                     " バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.");
+// Each bad unit file is refused with its message by a load, an edit and a save, and stays as it was.
+class BadUnitFileTest : public NoteFileTest, public testing::WithParamInterface<test::BadUnitFile> {};
+
+TEST_P(BadUnitFileTest, IsRefusedWithItsMessageAndNothingChanges) {
+    constexpr NoteSlot kSlot = 1;
+    const test::BadUnitFile& bad = GetParam();
+    bad.Make(folder, kSlot);
+    const auto before = folder.Snapshot();
+    {
+        const auto held = bad.Hold(folder, kSlot);
+        EXPECT_FALSE(Load(kSlot));
+        EXPECT_EQ(OnlyMessage(), bad.Refusal(kSlot));
         EXPECT_EQ(image, PatternImage(200));
-        EXPECT_EQ(folder.Read("UNIT2.DAT"), content);
+        ExpectCurrentFolderIsTheGameFolder();
+
+        log.messages.clear();
+        EXPECT_FALSE(EditSlot(folder.path(), kSlot, [](UnitImage&) { ADD_FAILURE() << "edited a bad file"; },
+                              log.Sink()));
+        EXPECT_EQ(OnlyMessage(), bad.Refusal(kSlot));
+
+        // A save that gets the file open finds a length other than that of what it loaded.
+        log.messages.clear();
+        EXPECT_FALSE(Save(kSlot, PatternImage(6), image));
+        if (bad.defect == test::Defect::WrongSize) {
+            EXPECT_EQ(log.messages.at(0).problem, NoteProblem::ChangedOnDisk);
+        } else {
+            EXPECT_EQ(OnlyMessage(), kOpenRefused);
+        }
+    }
+    EXPECT_EQ(folder.Snapshot(), before);
+    if (bad.defect == test::Defect::HeldOpen) {
+        EXPECT_TRUE(Load(kSlot)) << "released, it loads";
     }
 }
 
-TEST_F(NoteFileTest, ReadOnlyFileIsRefusedOnLoadAndSave) {
-    const UnitImage original = PatternImage(5);
-    folder.Write("UNIT1.DAT", original);
-    folder.SetReadOnly("UNIT1.DAT");
-
-    EXPECT_FALSE(Load(1));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    EXPECT_EQ(image, PatternImage(200));
-
-    log.messages.clear();
-    EXPECT_FALSE(Save(1, PatternImage(6), original));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(original));
-    ExpectCurrentFolderIsTheGameFolder();
-}
-
-TEST_F(NoteFileTest, FolderNamedLikeTheNoteIsRefused) {
-    std::filesystem::create_directory(folder.At("UNIT1.DAT"));
-    EXPECT_FALSE(Load(1));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    log.messages.clear();
-    EXPECT_FALSE(Save(1, image, image));
-    EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    EXPECT_TRUE(std::filesystem::is_directory(folder.At("UNIT1.DAT")));
-}
+INSTANTIATE_TEST_SUITE_P(Files, BadUnitFileTest, testing::ValuesIn(test::kBadUnitFiles), test::BadUnitFileName);
 
 TEST_F(NoteFileTest, SaveRefusesAFileChangedSinceItsLoad) {
     folder.Write("UNIT4.DAT", PatternImage(1));
@@ -237,20 +236,6 @@ TEST(NoteFolder, LongPathWorks) {
     EXPECT_EQ(image, PatternImage(4));
     ASSERT_TRUE(SaveSlot(folder, 1, PatternImage(8), image, log.Sink()));
     EXPECT_EQ(base.Read(leaf + "/UNIT1.DAT"), Bytes(PatternImage(8)));
-}
-
-TEST_F(NoteFileTest, FileInUseElsewhereIsRefused) {
-    folder.Write("UNIT1.DAT", PatternImage(1));
-    {
-        const auto held = folder.HoldExclusively("UNIT1.DAT");
-        EXPECT_FALSE(Load(1));
-        EXPECT_EQ(OnlyMessage(), kOpenRefused);
-        log.messages.clear();
-        EXPECT_FALSE(Save(1, PatternImage(2), PatternImage(1)));
-        EXPECT_EQ(OnlyMessage(), kOpenRefused);
-    }
-    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
-    EXPECT_TRUE(Load(1));
 }
 
 #ifdef _WIN32

@@ -4,8 +4,8 @@
 
 namespace velmoria::cli::test {
 
-// Runs the built velmoria-cli as a process with the given words, its standard output and error
-// going to files, and returns its exit status and what it wrote.
+// Runs the built velmoria-cli as a process with the given words and returns its exit status and
+// what it wrote to its standard output and error.
 Outcome RunProgram(const Words& words);
 
 }  // namespace velmoria::cli::test

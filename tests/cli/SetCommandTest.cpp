@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
+#include <memory>
 
 #include "Backups.h"
 #include "CliFixture.h"
+#include "support/BadUnitFiles.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::cli::test {
 namespace {
 
+using velmoria::test::BadUnitFile;
+using velmoria::test::BadUnitFileName;
 using velmoria::test::Bytes;
 using velmoria::test::FileContents;
+using velmoria::test::kBadUnitFiles;
 using velmoria::test::TestFolder;
 
 const CorpsFlagSet kStart = {{{true, false}, {false, false}, {true, true}, {false, true}}};
@@ -78,63 +81,38 @@ TEST(SetCommand, UnitsThatDisagreeTakeTheShownFlags) {
               "  工作隊          -     -     ✓\n");
 }
 
-struct Unreadable {
-    std::string what;
-    std::function<void(const TestFolder&)> prepare;  // makes UNIT1.DAT unreadable
-    std::string message;
-    bool heldOpen = false;  // another program holds UNIT1.DAT while the command runs
-};
-
-Unreadable OfSize(std::size_t size) {
-    return {std::to_string(size) + " bytes",
-            [size](const TestFolder& folder) { folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(size, 0)); },
-            "UNIT1.DAT の大きさが " + std::to_string(size) +
-                " バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした."};
+// Nothing is ever created in place of a missing note.
+TEST(SetCommand, AMissingNoteIsReportedAndNothingWritten) {
+    TestFolder folder;
+    folder.Write("UNIT0.DAT", WithFlags(2, kStart));
+    const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", "1", "all.air=on"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, ErrorLines({"UNIT1.DAT が見つかりません."}));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});
+    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(2, kStart)));
 }
 
-TEST(SetCommand, ANoteThatCannotBeReadIsReportedAndNothingWritten) {
-    const std::vector<Unreadable> cases = {
-        {"missing", [](const TestFolder&) {}, "UNIT1.DAT が見つかりません."},
-        {"read-only",
-         [](const TestFolder& folder) {
-             folder.Write("UNIT1.DAT", WithFlags(1, kStart));
-             folder.SetReadOnly("UNIT1.DAT");
-         },
-         "Error : ファイルが開けませんでした."},
-        {"a folder", [](const TestFolder& folder) { std::filesystem::create_directory(folder.At("UNIT1.DAT")); },
-         "Error : ファイルが開けませんでした."},
-        {"held open by another program",
-         [](const TestFolder& folder) { folder.Write("UNIT1.DAT", WithFlags(1, kStart)); },
-         "Error : ファイルが開けませんでした.", true},
-        OfSize(0),
-        OfSize(1),
-        OfSize(kUnitFileSize - 1),
-        OfSize(kUnitFileSize + 1),
-        OfSize(1 << 20),
-    };
-    for (const Unreadable& unreadable : cases) {
-        SCOPED_TRACE(unreadable.what);
-        TestFolder folder;
-        folder.Write("UNIT0.DAT", WithFlags(2, kStart));
-        unreadable.prepare(folder);
-        const std::vector<std::string> entries = folder.Entries();
-        const auto content = [&] {
-            const bool isFile = std::filesystem::is_regular_file(folder.At("UNIT1.DAT"));
-            return isFile ? folder.Read("UNIT1.DAT") : std::vector<std::uint8_t>{};
-        };
-        const std::vector<std::uint8_t> before = content();
+class SetCommandBadFileTest : public testing::TestWithParam<BadUnitFile> {};
 
-        std::shared_ptr<void> held = unreadable.heldOpen ? folder.HoldExclusively("UNIT1.DAT") : nullptr;
-        const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", "1", "all.air=on"});
-        held.reset();
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, ErrorLines({unreadable.message}));
-        EXPECT_EQ(folder.Entries(), entries);
-        EXPECT_EQ(content(), before);
-        EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(2, kStart)));
-    }
+TEST_P(SetCommandBadFileTest, IsReportedAndNothingWritten) {
+    constexpr NoteSlot kSlot = 1;
+    TestFolder folder;
+    folder.Write("UNIT0.DAT", WithFlags(2, kStart));
+    folder.Write(NoteFileName(kSlot), WithFlags(1, kStart));
+    GetParam().Make(folder, kSlot);
+    const auto before = folder.Snapshot();
+
+    std::shared_ptr<void> held = GetParam().Hold(folder, kSlot);
+    const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", std::to_string(kSlot), "all.air=on"});
+    held.reset();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, ErrorLines({GetParam().Refusal(kSlot)}));
+    EXPECT_EQ(folder.Snapshot(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SetCommandBadFileTest, testing::ValuesIn(kBadUnitFiles), BadUnitFileName);
 
 }  // namespace
 }  // namespace velmoria::cli::test

@@ -8,12 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "Backups.h"
 #include "Inverted.h"
 #include "NoteFile.h"
-#include "SaverProcess.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::test {
@@ -24,6 +25,20 @@ using std::chrono::microseconds;
 constexpr NoteSlot kSlot = 2;
 
 constexpr int kKills = 120;
+
+// The saver writes one byte to its standard output right before its first save.
+constexpr std::chrono::seconds kStartLimit{30};
+
+// The note_saver program, saving the note over and over, once it is about to save.
+ChildProcess StartSaver(const TestFolder& folder) {
+    ChildProcess saver(BuildPath(VELMORIA_NOTE_SAVER), {folder.path(), std::to_string(kSlot)},
+                       {.workingFolder = {}, .out = Output::Capture, .err = Output::Inherit});
+    if (!saver.WaitForOutput(1, kStartLimit)) {
+        const ChildEnding ending = saver.Kill();
+        throw std::runtime_error("the saver did not start saving; exit code " + std::to_string(ending.exitCode));
+    }
+    return saver;
+}
 
 // The longest of a few saves made here, so that the kill delays can be spread over whole saves.
 microseconds LongestSave(const TestFolder& folder, MessageLog& log) {
@@ -74,9 +89,9 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
     int killedMidSave = 0;
     int killedMidBackup = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        SaverProcess saver(folder.path(), kSlot);
+        ChildProcess saver = StartSaver(folder);
         std::this_thread::sleep_for(microseconds(delay(random)));
-        const SaverEnding ending = saver.Kill();
+        const ChildEnding ending = saver.Kill();
         ASSERT_TRUE(ending.killed) << "kill " << kill << ": the saver ended by itself, code " << ending.exitCode;
 
         const std::vector<std::uint8_t> onDisk = folder.Read(name);

@@ -1,13 +1,13 @@
 // The real Velmoria.exe in a real window, driven by mouse clicks and key presses from this process.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <memory>
 
 #include "CorpsTable.h"
+#include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
+#include "support/BadUnitFiles.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -31,7 +31,7 @@ constexpr std::array<BoxIds, 4> kBoxes = {{
 }};
 
 const std::wstring kTitle = L"Velmoria -- Dragonknight4 for DOS --";
-const std::wstring kOpenRefused = L"Error : ファイルが開けませんでした.";
+const std::wstring kOpenRefused = Widen(OpenRefusedText());
 
 // Notes whose four corps show different flags, with units that disagree with their display entry.
 const std::array<UnitImage, 4> kNotes = {
@@ -64,15 +64,6 @@ protected:
 
     void ExpectAllBoxesClear() const { ExpectBoxesShow(UnitImage{}); }
 
-    // Every entry of the game folder with its content (folders as an empty marker).
-    std::map<std::string, std::vector<std::uint8_t>> SnapshotOfGame() const {
-        std::map<std::string, std::vector<std::uint8_t>> snapshot;
-        for (const std::string& name : game.Entries()) {
-            snapshot[name] = fs::is_directory(game.At(name)) ? std::vector<std::uint8_t>{} : game.Read(name);
-        }
-        return snapshot;
-    }
-
     // Clicks the row and waits for the load to show.
     void ClickNote(int row) {
         editor->ClickRow(row);
@@ -86,9 +77,9 @@ protected:
         return box;
     }
 
-    void ExpectNoBox() const {
-        EXPECT_FALSE(WaitFor([&] { return editor->FindBox(editor->main()).has_value(); }, std::chrono::milliseconds(700)));
-    }
+    // Every input returns once the editor has handled it, so a box that the input brought up is
+    // there to be found now.
+    void ExpectNoBox() const { EXPECT_FALSE(editor->FindBox(editor->main()).has_value()); }
 
     TestFolder game{"ゲーム フォルダ"};
     TestFolder elsewhere{"elsewhere"};
@@ -224,73 +215,43 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
 }
 
 // Files the window must refuse, each with its message, leaving every file as it was.
-struct BadNote {
-    const char* name;
-    std::function<void(const TestFolder&)> make;  // turns UNIT1.DAT into the bad input
-    std::wstring message;
-};
-
-std::wstring WrongSize(std::size_t size) {
-    return L"UNIT1.DAT の大きさが " + std::to_wstring(size) +
-           L" バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.";
-}
-
-std::function<void(const TestFolder&)> SizedFile(std::size_t size) {
-    return [size](const TestFolder& game) { game.Write("UNIT1.DAT", std::vector<std::uint8_t>(size, 0x42)); };
-}
-
-const std::vector<BadNote> kBadNotes = {
-    {"Empty", SizedFile(0), WrongSize(0)},
-    {"OneByte", SizedFile(1), WrongSize(1)},
-    {"OneByteShort", SizedFile(kUnitFileSize - 1), WrongSize(kUnitFileSize - 1)},
-    {"OneByteLong", SizedFile(kUnitFileSize + 1), WrongSize(kUnitFileSize + 1)},
-    {"OneMebibyte", SizedFile(1 << 20), WrongSize(1 << 20)},
-    {"Folder",
-     [](const TestFolder& game) {
-         fs::remove(game.At("UNIT1.DAT"));
-         fs::create_directory(game.At("UNIT1.DAT"));
-     },
-     kOpenRefused},
-    {"ReadOnly", [](const TestFolder& game) { game.SetReadOnly("UNIT1.DAT"); }, kOpenRefused},
-};
-
-class BadNoteTest : public EditorWindowTest, public testing::WithParamInterface<BadNote> {};
+class BadNoteTest : public EditorWindowTest, public testing::WithParamInterface<BadUnitFile> {};
 
 TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
+    constexpr NoteSlot kSlot = 1;
     ClickNote(0);
-    GetParam().make(game);
-    const auto before = SnapshotOfGame();
+    GetParam().Make(game, kSlot);
+    const auto before = game.Snapshot();
+    {
+        const auto held = GetParam().Hold(game, kSlot);
+        editor->ClickRow(kSlot);
+        const ShownBox box = TakeBox();
+        EXPECT_EQ(box.text, Widen(GetParam().Refusal(kSlot)));
+        EXPECT_EQ(box.title, L"Velmoria");
+        ExpectAllBoxesClear();
 
-    editor->ClickRow(1);
-    const ShownBox box = TakeBox();
-    EXPECT_EQ(box.text, GetParam().message);
-    EXPECT_EQ(box.title, L"Velmoria");
-    ExpectAllBoxesClear();
-
-    editor->ClickControl(IDC_SWORDSMEN_AIR);
-    editor->ClickControl(IDOK);
-    EXPECT_NE(TakeBox().text.find(L"何も書き込みませんでした"), std::wstring::npos);
-    EXPECT_EQ(SnapshotOfGame(), before);
+        editor->ClickControl(IDC_SWORDSMEN_AIR);
+        editor->ClickControl(IDOK);
+        EXPECT_NE(TakeBox().text.find(L"何も書き込みませんでした"), std::wstring::npos);
+    }
+    EXPECT_EQ(game.Snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadNoteTest, testing::ValuesIn(kBadNotes),
-                         [](const testing::TestParamInfo<BadNote>& note) { return std::string(note.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadNoteTest, testing::ValuesIn(kBadUnitFiles), BadUnitFileName);
 
 TEST_F(EditorWindowTest, NoteHeldOpenByAnotherProgramIsRefused) {
-    const HANDLE held = ::CreateFileW(game.At("UNIT2.DAT").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::shared_ptr<void> held = game.HoldExclusively("UNIT2.DAT");
     editor->ClickRow(2);
     EXPECT_EQ(TakeBox().text, kOpenRefused);
-    ::CloseHandle(held);
+    held.reset();
     EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(kNotes[2]));
 
     ClickNote(2);  // released, it loads; held again, the change is refused and the file kept
-    const HANDLE heldAgain = ::CreateFileW(game.At("UNIT2.DAT").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(heldAgain, INVALID_HANDLE_VALUE);
+    held = game.HoldExclusively("UNIT2.DAT");
     editor->ClickControl(IDC_ENGINEERS_GROUND);
     editor->ClickControl(IDOK);
     EXPECT_EQ(TakeBox().text, kOpenRefused);
-    ::CloseHandle(heldAgain);
+    held.reset();
     EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(kNotes[2]));
 }
 
@@ -305,7 +266,9 @@ TEST_F(EditorWindowTest, SystemMenuOpensTheAboutBox) {
     editor->SaveScreenshot(about.window, kArtifacts / "about-box.bmp");
     editor->CloseBox(about);
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(editor->main()) != FALSE; }));
-    EXPECT_FALSE(editor->WaitForExit(std::chrono::milliseconds(300)));
+    // Closing the box has been handled, and the window still answers: the program goes on.
+    EXPECT_TRUE(editor->Answers());
+    EXPECT_FALSE(editor->WaitForExit(std::chrono::milliseconds(0)));
 }
 
 TEST_F(EditorWindowTest, EscapeEndsTheProgram) {

@@ -2,9 +2,12 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace velmoria::test {
@@ -64,9 +67,50 @@ HWND FindDialog(HWND owner, const std::function<bool(HWND)>& belongs) {
 }
 
 void SendInputs(std::vector<INPUT> inputs) {
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    std::this_thread::sleep_for(150ms);
+    if (::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
+        throw std::runtime_error("SendInput refused the input");
+    }
 }
+
+// A mouse input at a point of the screen; each carries its point, so that it lands there whatever
+// moved the pointer before it.
+INPUT MouseAt(POINT screen, DWORD buttons) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>(screen.x * 65535 / (width - 1));
+    input.mi.dy = static_cast<LONG>(screen.y * 65535 / (height - 1));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+    return input;
+}
+
+// The device contexts and the bitmap of a screenshot, each released on every path.
+struct ScreenDcRelease {
+    void operator()(HDC dc) const { ::ReleaseDC(nullptr, dc); }
+};
+struct DcDelete {
+    void operator()(HDC dc) const { ::DeleteDC(dc); }
+};
+struct ObjectDelete {
+    void operator()(HGDIOBJ object) const { ::DeleteObject(object); }
+};
+using ScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcRelease>;
+using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDelete>;
+using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDelete>;
+
+// Puts an object into a device context for as long as it lives, then the one it displaced back.
+class Selection {
+public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(::SelectObject(dc, object)) {}
+    ~Selection() { ::SelectObject(dc_, old_); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 }  // namespace
 
@@ -74,20 +118,14 @@ bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!ready()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(5ms);
     }
     return true;
 }
 
-EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          workingFolder.c_str(), &startup, &process_)) {
-        throw std::runtime_error("cannot start the editor");
-    }
-    const DWORD processId = process_.dwProcessId;
+EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder)
+    : editor_(exe, {}, {.workingFolder = workingFolder, .out = Output::Inherit, .err = Output::Inherit}) {
+    const DWORD processId = editor_.Id();
     const auto ofTheEditor = [processId](HWND window) {
         DWORD owner = 0;
         ::GetWindowThreadProcessId(window, &owner);
@@ -95,18 +133,7 @@ EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesy
     };
     WaitFor([&] { return (main_ = FindDialog(nullptr, ofTheEditor)) != nullptr; });
     if (!main_) throw std::runtime_error("the editor's window did not appear");
-    // Let the window finish its first paint before anything is clicked.
-    ::WaitForInputIdle(process_.hProcess, 5000);
-    std::this_thread::sleep_for(300ms);
-}
-
-EditorProcess::~EditorProcess() {
-    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-        ::TerminateProcess(process_.hProcess, 1);
-        ::WaitForSingleObject(process_.hProcess, 5000);
-    }
-    ::CloseHandle(process_.hThread);
-    ::CloseHandle(process_.hProcess);
+    AwaitHandled();
 }
 
 std::wstring EditorProcess::Text(HWND window) const {
@@ -121,7 +148,7 @@ int EditorProcess::RowCount() const {
 
 std::wstring EditorProcess::RowText(int row) const {
     constexpr std::size_t kChars = 128;
-    RemoteMemory memory(process_.hProcess, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    RemoteMemory memory(editor_.Handle(), sizeof(LVITEMW) + kChars * sizeof(wchar_t));
     LVITEMW item{};
     item.iSubItem = 0;
     item.cchTextMax = kChars;
@@ -135,7 +162,7 @@ std::wstring EditorProcess::RowText(int row) const {
 
 std::wstring EditorProcess::ColumnHeading() const {
     constexpr std::size_t kChars = 128;
-    RemoteMemory memory(process_.hProcess, sizeof(LVCOLUMNW) + kChars * sizeof(wchar_t));
+    RemoteMemory memory(editor_.Handle(), sizeof(LVCOLUMNW) + kChars * sizeof(wchar_t));
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT;
     column.cchTextMax = kChars;
@@ -148,7 +175,7 @@ std::wstring EditorProcess::ColumnHeading() const {
 }
 
 RECT EditorProcess::RowScreenRect(int row) const {
-    RemoteMemory memory(process_.hProcess, sizeof(RECT));
+    RemoteMemory memory(editor_.Handle(), sizeof(RECT));
     RECT rect{};
     rect.left = LVIR_BOUNDS;
     memory.Write(&rect, sizeof(rect));
@@ -189,28 +216,52 @@ void EditorProcess::ClickControl(int id) {
     ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
+// A window gets WM_PAINT only once its thread has handled the input and the messages queued ahead of
+// it. So once a region invalidated now has been painted, the editor has handled all that came before,
+// in its own window or in a box it shows (whose message loop paints the window behind it too).
+void EditorProcess::AwaitHandled() const {
+    ::InvalidateRect(main_, nullptr, FALSE);
+    if (!WaitFor([&] { return !::IsWindow(main_) || !::GetUpdateRect(main_, nullptr, FALSE); })) {
+        throw std::runtime_error("the editor did not get to paint its window");
+    }
+}
+
 void EditorProcess::BringToFront() const {
     const HWND active = ::GetLastActivePopup(main_);
+    if (::GetForegroundWindow() == active) return;
     ::SetForegroundWindow(active);
-    std::this_thread::sleep_for(100ms);
+    if (!WaitFor([&] { return ::GetForegroundWindow() == active; })) {
+        throw std::runtime_error("the editor's window did not come to the front");
+    }
+    AwaitHandled();
+}
+
+// A second click this close in time and place would make a double click; the driver's clicks are single.
+void EditorProcess::KeepClicksApart(POINT screen) const {
+    if (std::abs(screen.x - lastClick_.x) > ::GetSystemMetrics(SM_CXDOUBLECLK) / 2 ||
+        std::abs(screen.y - lastClick_.y) > ::GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
+        return;
+    }
+    constexpr auto kClockSlack = 20ms;  // the message time's clock against this one
+    std::this_thread::sleep_until(lastClickTime_ + std::chrono::milliseconds(::GetDoubleClickTime()) + kClockSlack);
 }
 
 void EditorProcess::ClickAt(POINT screen) {
+    KeepClicksApart(screen);
     BringToFront();
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = static_cast<LONG>(screen.x * 65535 / (width - 1));
-    move.mi.dy = static_cast<LONG>(screen.y * 65535 / (height - 1));
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    INPUT down = move;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    INPUT up = move;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SendInputs({move});
-    SendInputs({down, up});
-    ::WaitForInputIdle(process_.hProcess, 2000);
+    // The pointer is put in place first, and the click sent once it is there: under Wine, a window
+    // just shown can report where the X server's pointer is and pull the cursor back there.
+    const auto cursorThere = [&] {
+        SendInputs({MouseAt(screen, 0)});
+        AwaitHandled();
+        POINT cursor{};
+        return ::GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y;
+    };
+    if (!WaitFor(cursorThere)) throw std::runtime_error("the mouse pointer did not stay where it was put");
+    SendInputs({MouseAt(screen, MOUSEEVENTF_LEFTDOWN), MouseAt(screen, MOUSEEVENTF_LEFTUP)});
+    lastClick_ = screen;
+    lastClickTime_ = std::chrono::steady_clock::now();
+    AwaitHandled();
 }
 
 void EditorProcess::PressKeys(std::initializer_list<WORD> chord) {
@@ -230,7 +281,7 @@ void EditorProcess::PressKeys(std::initializer_list<WORD> chord) {
         inputs.push_back(up);
     }
     SendInputs(std::move(inputs));
-    ::WaitForInputIdle(process_.hProcess, 2000);
+    AwaitHandled();
 }
 
 std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
@@ -244,19 +295,24 @@ std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
 
 ShownBox EditorProcess::WaitForBox(HWND owner) const {
     std::optional<ShownBox> box;
-    WaitFor([&] { return (box = FindBox(owner)).has_value(); });
-    if (!box) throw std::runtime_error("no box appeared");
-    std::this_thread::sleep_for(200ms);
+    if (!WaitFor([&] { return (box = FindBox(owner)).has_value(); })) throw std::runtime_error("no box appeared");
+    AwaitHandled();
     return *FindBox(owner);
 }
 
 void EditorProcess::CloseBox(const ShownBox& box) const {
     ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    WaitFor([&] { return !::IsWindow(box.window) || !::IsWindowVisible(box.window); });
+    if (!WaitFor([&] { return !::IsWindow(box.window) || !::IsWindowVisible(box.window); })) {
+        throw std::runtime_error("the box did not close");
+    }
+    AwaitHandled();
 }
 
-bool EditorProcess::WaitForExit(std::chrono::milliseconds limit) const {
-    return ::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+bool EditorProcess::WaitForExit(std::chrono::milliseconds limit) { return editor_.Wait(limit).has_value(); }
+
+bool EditorProcess::Answers() const {
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(kLimit.count()), &ignored) != 0;
 }
 
 // The window as it stands on the screen, as a 24-bit BMP.
@@ -265,15 +321,18 @@ void EditorProcess::SaveScreenshot(HWND window, const std::filesystem::path& bmp
     ::GetWindowRect(window, &rect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
+    const ScreenDc screen(::GetDC(nullptr));
+    const MemoryDc memory(::CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    ::GdiFlush();
+    const Bitmap bitmap(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!screen || !memory || !bitmap) throw std::runtime_error("cannot take a screenshot");
+    {
+        const Selection selected(memory.get(), bitmap.get());
+        ::BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
+        ::GdiFlush();
+    }
     const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
     const DWORD imageSize = stride * static_cast<DWORD>(height);
     BITMAPFILEHEADER file{};
@@ -285,10 +344,6 @@ void EditorProcess::SaveScreenshot(HWND window, const std::filesystem::path& bmp
     out.write(reinterpret_cast<const char*>(&file), sizeof(file));
     out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
     out.write(static_cast<const char*>(bits), imageSize);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
 }
 
 }  // namespace velmoria::test

@@ -8,10 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "support/ChildProcess.h"
+
 namespace velmoria::test {
 
+// How long anything the editor does may take before the test fails: far longer than it ever needs.
+inline constexpr std::chrono::milliseconds kLimit = std::chrono::seconds(15);
+
 // Waits up to `limit` for `ready`, polling; true when it came.
-bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(15));
+bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit = kLimit);
 
 // A message box or other dialog shown by the program under test.
 struct ShownBox {
@@ -23,11 +28,11 @@ struct ShownBox {
 
 // Runs Velmoria.exe as a separate process and drives its window the way a user would: real mouse
 // clicks and key presses through SendInput, and reads its controls through window messages. The
-// list view is read through memory allocated in the program's own process.
+// list view is read through memory allocated in the program's own process. Each input returns once
+// the editor has handled it, so that what it does in answer (a message box, a save) is done by then.
 class EditorProcess {
 public:
     EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder);
-    ~EditorProcess();
     EditorProcess(const EditorProcess&) = delete;
     EditorProcess& operator=(const EditorProcess&) = delete;
 
@@ -56,15 +61,22 @@ public:
     ShownBox WaitForBox(HWND owner) const;
     void CloseBox(const ShownBox& box) const;
 
-    bool WaitForExit(std::chrono::milliseconds limit = std::chrono::seconds(15)) const;
+    bool WaitForExit(std::chrono::milliseconds limit = kLimit);
+    // True when the main window handles a message sent to it: its thread runs and is not stuck.
+    bool Answers() const;
     void SaveScreenshot(HWND window, const std::filesystem::path& bmp) const;
 
 private:
     void ClickAt(POINT screen);
+    void KeepClicksApart(POINT screen) const;
     void BringToFront() const;
+    // Returns once the editor has handled everything sent to it so far.
+    void AwaitHandled() const;
 
-    PROCESS_INFORMATION process_{};
+    ChildProcess editor_;
     HWND main_ = nullptr;
+    POINT lastClick_{-1000, -1000};
+    std::chrono::steady_clock::time_point lastClickTime_;
 };
 
 }  // namespace velmoria::test

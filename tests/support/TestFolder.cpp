@@ -10,7 +10,8 @@
 
 #ifdef _WIN32
 #include <process.h>
-#include <windows.h>
+
+#include "Win32Handle.h"
 #define VELMORIA_GETPID _getpid
 #else
 #include <fcntl.h>
@@ -93,6 +94,14 @@ std::vector<std::string> TestFolder::Entries(std::string_view subfolder) const {
     return names;
 }
 
+std::map<std::string, std::optional<std::vector<std::uint8_t>>> TestFolder::Snapshot() const {
+    std::map<std::string, std::optional<std::vector<std::uint8_t>>> snapshot;
+    for (const std::string& name : Entries()) {
+        snapshot[name] = fs::is_directory(At(name)) ? std::nullopt : std::optional(Read(name));
+    }
+    return snapshot;
+}
+
 void TestFolder::SetReadOnly(std::string_view name) const {
     fs::permissions(At(name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -100,9 +109,10 @@ void TestFolder::SetReadOnly(std::string_view name) const {
 
 std::shared_ptr<void> TestFolder::HoldExclusively(std::string_view name) const {
 #ifdef _WIN32
-    const HANDLE handle = ::CreateFileW(At(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold test file " + std::string(name));
-    return std::shared_ptr<void>(handle, [](HANDLE held) { ::CloseHandle(held); });
+    auto held = std::make_shared<Win32Handle>(
+        ::CreateFileW(At(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!*held) throw std::runtime_error("cannot hold test file " + std::string(name));
+    return held;
 #else
     const int fd = ::open(At(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot hold test file " + std::string(name));

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,8 @@ public:
     bool Exists(std::string_view name) const;
     // Sorted bare names, in the folder itself or in one of its subfolders.
     std::vector<std::string> Entries(std::string_view subfolder = {}) const;
+    // Every entry with its content; a folder has none.
+    std::map<std::string, std::optional<std::vector<std::uint8_t>>> Snapshot() const;
     void SetReadOnly(std::string_view name) const;
     // Holds the file the way another program using it would (a handle with no sharing on Windows, an
     // exclusive lock elsewhere) until the returned holder is released.

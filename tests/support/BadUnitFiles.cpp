@@ -1,0 +1,56 @@
+#include "BadUnitFiles.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace velmoria::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+void EnsureSoundFile(const TestFolder& folder, const std::string& name, NoteSlot slot) {
+    if (!folder.Exists(name)) folder.Write(name, PatternImage(static_cast<std::uint8_t>(slot)));
+}
+
+}  // namespace
+
+void BadUnitFile::Make(const TestFolder& folder, NoteSlot slot) const {
+    const std::string fileName = NoteFileName(slot);
+    switch (defect) {
+        case Defect::WrongSize:
+            folder.Write(fileName, std::vector<std::uint8_t>(size, 0x42));
+            return;
+        case Defect::Folder:
+            fs::remove(folder.At(fileName));
+            fs::create_directory(folder.At(fileName));
+            return;
+        case Defect::ReadOnly:
+            EnsureSoundFile(folder, fileName, slot);
+            folder.SetReadOnly(fileName);
+            return;
+        case Defect::HeldOpen:
+            EnsureSoundFile(folder, fileName, slot);
+            return;
+    }
+}
+
+std::shared_ptr<void> BadUnitFile::Hold(const TestFolder& folder, NoteSlot slot) const {
+    return defect == Defect::HeldOpen ? folder.HoldExclusively(NoteFileName(slot)) : nullptr;
+}
+
+std::string BadUnitFile::Refusal(NoteSlot slot) const {
+    return defect == Defect::WrongSize ? WrongSizeText(slot, size) : OpenRefusedText();
+}
+
+std::string OpenRefusedText() { return "Error : ファイルが開けませんでした."; }
+
+std::string WrongSizeText(NoteSlot slot, std::uint64_t size) {
+    return NoteFileName(slot) + " の大きさが " + std::to_string(size) +
+           " バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.";
+}
+
+std::string BadUnitFileName(const testing::TestParamInfo<BadUnitFile>& info) { return info.param.name; }
+
+void PrintTo(const BadUnitFile& file, std::ostream* out) { *out << file.name; }
+
+}  // namespace velmoria::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <utility>
+
+namespace velmoria::test {
+
+// Owns one kernel handle and closes it. Win32 calls say "no handle" with null or with
+// INVALID_HANDLE_VALUE, depending on the call; both count as empty here.
+class Win32Handle {
+public:
+    Win32Handle() = default;
+    explicit Win32Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~Win32Handle() { Reset(); }
+    Win32Handle(Win32Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    Win32Handle& operator=(Win32Handle&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+        return *this;
+    }
+    Win32Handle(const Win32Handle&) = delete;
+    Win32Handle& operator=(const Win32Handle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+    // Closes the handle held so far and takes `handle` instead.
+    void Reset(HANDLE handle = nullptr) {
+        if (handle_ != nullptr) ::CloseHandle(handle_);
+        handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+}  // namespace velmoria::test
+
+#endif
