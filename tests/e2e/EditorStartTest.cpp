@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "resource.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::test {
@@ -91,13 +93,8 @@ TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
     std::filesystem::copy_file(BuildPath(VELMORIA_EXE), exe);
     ReplaceDialogTemplate(exe, IDD_MAIN, UnmakeableTemplate());
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    ASSERT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process));
-    const HWND box = WaitForBoxOf(process.dwProcessId);
+    ChildProcess editor(exe, {});
+    const HWND box = WaitForBoxOf(editor.Id());
     if (box) {
         constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
         const std::wstring text = TextOf(::GetDlgItem(box, kMessageTextId));
@@ -106,16 +103,11 @@ TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
             << testing::PrintToString(text);
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
-    const bool ended = ::WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
-    DWORD status = 0;
-    ::GetExitCodeProcess(process.hProcess, &status);
-    if (!ended) ::TerminateProcess(process.hProcess, 0);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    const std::optional<ChildEnding> ending = editor.Wait(std::chrono::seconds(15));
 
     EXPECT_NE(box, nullptr) << "no box appeared";
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(status, DWORD{EXIT_FAILURE});
+    ASSERT_TRUE(ending.has_value()) << "the program did not end";
+    EXPECT_EQ(ending->exitCode, EXIT_FAILURE);
 }
 
 }  // namespace
