@@ -56,8 +56,12 @@ void MakeWritable(const fs::path& root) {
 }  // namespace
 
 TestFolder::TestFolder(std::string_view leafUtf8) {
-    base_ = fs::temp_directory_path() /
-            ("velmoria-test-" + std::to_string(VELMORIA_GETPID()) + "-" + std::to_string(folderCount++));
+    // A folder nobody has used: one left behind by an earlier run whose process had the same id
+    // (Wine gives the same ids again soon) must not show up in this test's folder.
+    do {
+        base_ = fs::temp_directory_path() /
+                ("velmoria-test-" + std::to_string(VELMORIA_GETPID()) + "-" + std::to_string(folderCount++));
+    } while (!fs::create_directory(base_));
     root_ = base_ / PathFromUtf8(leafUtf8);
     fs::create_directories(root_);
     root_ = fs::canonical(root_);
