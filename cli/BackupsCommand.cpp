@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Backups.h"
+#include "KeptMessage.h"
 #include "ShowCommand.h"
 
 namespace velmoria::cli {
@@ -11,11 +12,11 @@ namespace {
 constexpr std::string_view kNoBackups = "バックアップはありません.";
 
 NoteReport ReadOne(const std::string& directory, const BackupFile& backup, FileSystem& fs) {
-    std::string message;
+    KeptMessage message;
     UnitImage image{};
-    const bool read = ReadBackup(directory, backup, image, [&](const NoteMessage& m) { message = m.text; }, fs);
+    const bool read = ReadBackup(directory, backup, image, message.Sink(), fs);
     return read ? ReportOf(backup.slot, backup.name, image)
-                : FailedReport(backup.slot, backup.name, std::move(message));
+                : FailedReport(backup.slot, backup.name, std::move(message.text));
 }
 
 }  // namespace

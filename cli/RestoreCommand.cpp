@@ -1,6 +1,7 @@
 #include "RestoreCommand.h"
 
 #include "Backups.h"
+#include "KeptMessage.h"
 #include "NoteFile.h"
 #include "PlainReport.h"
 
@@ -9,13 +10,13 @@ namespace velmoria::cli {
 ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, const Streams& streams,
                       FileSystem& fs) {
     const NoteSlot note = arguments.note.value();
-    std::string message;
-    const MessageSink sink = [&](const NoteMessage& m) { message = m.text; };
+    KeptMessage message;
+    const MessageSink sink = message.Sink();
     UnitImage restored{};
     const bool done = RestoreSlot(directory, note, arguments.backupName, sink, fs) &&
                       LoadSlot(directory, note, restored, sink, fs);
     if (!done) {
-        streams.Report(message);
+        streams.Report(message.text);
         return kNoteFailed;
     }
     streams.out << PlainReport(ReportOf(note, NoteFileName(note), restored));

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "KeptMessage.h"
 #include "NoteFile.h"
 #include "PlainReport.h"
 
@@ -26,14 +27,14 @@ void ApplyChanges(UnitImage& image, std::span<const FlagChange> changes) {
 ExitStatus RunSet(const Arguments& arguments, const std::string& directory, const Streams& streams,
                   FileSystem& fs) {
     const NoteSlot note = arguments.note.value();
-    std::string message;
+    KeptMessage message;
     std::optional<NoteReport> saved;
     const auto edit = [&](UnitImage& image) {
         ApplyChanges(image, arguments.changes);
         saved = ReportOf(note, NoteFileName(note), image);
     };
-    if (!EditSlot(directory, note, edit, [&](const NoteMessage& m) { message = m.text; }, fs)) {
-        streams.Report(message);
+    if (!EditSlot(directory, note, edit, message.Sink(), fs)) {
+        streams.Report(message.text);
         return kNoteFailed;
     }
     streams.out << PlainReport(*saved);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "JsonReport.h"
+#include "KeptMessage.h"
 #include "NoteFile.h"
 #include "PlainReport.h"
 
@@ -18,11 +19,11 @@ std::vector<NoteSlot> NotesAsked(const Arguments& arguments) {
 }
 
 NoteReport ReadNote(const std::string& directory, NoteSlot note, FileSystem& fs) {
-    std::string message;
+    KeptMessage message;
     UnitImage image{};
-    const bool read = LoadSlot(directory, note, image, [&](const NoteMessage& m) { message = m.text; }, fs);
+    const bool read = LoadSlot(directory, note, image, message.Sink(), fs);
     std::string file = NoteFileName(note);
-    return read ? ReportOf(note, std::move(file), image) : FailedReport(note, std::move(file), std::move(message));
+    return read ? ReportOf(note, std::move(file), image) : FailedReport(note, std::move(file), std::move(message.text));
 }
 
 void ShowPlain(const std::vector<NoteReport>& reports, const Streams& streams) {

@@ -31,8 +31,8 @@ class BackupTest : public testing::Test {
 protected:
     // Saves `content` over note `slot` from whatever it holds now.
     bool SaveOver(NoteSlot slot, const UnitImage& content) {
-        return EditSlot(folder.path(), slot, [&content](UnitImage& image) { image = content; }, log.Sink(),
-                        NativeFileSystem(), clock.Get());
+        const auto putContent = [&content](UnitImage& image) { image = content; };
+        return EditSlot(folder.path(), slot, putContent, log.Sink(), NativeFileSystem(), clock.Get());
     }
     std::vector<std::string> Names(std::optional<NoteSlot> slot) const {
         std::vector<std::string> names;

@@ -119,8 +119,8 @@ TEST_P(BadUnitFileTest, IsRefusedWithItsMessageAndNothingChanges) {
         ExpectCurrentFolderIsTheGameFolder();
 
         log.messages.clear();
-        EXPECT_FALSE(EditSlot(folder.path(), kSlot, [](UnitImage&) { ADD_FAILURE() << "edited a bad file"; },
-                              log.Sink()));
+        const auto noEdit = [](UnitImage&) { ADD_FAILURE() << "edited a bad file"; };
+        EXPECT_FALSE(EditSlot(folder.path(), kSlot, noEdit, log.Sink()));
         EXPECT_EQ(OnlyMessage(), bad.Refusal(kSlot));
 
         // A save that gets the file open finds a length other than that of what it loaded.
@@ -163,9 +163,10 @@ TEST_F(NoteFileTest, SaveRefusesAFileChangedSinceItsLoad) {
 TEST_F(NoteFileTest, FileIsReleasedBeforeARefusalIsReported) {
     bool released = false;
     const MessageSink tryToHold = [&](const NoteMessage&) { released = folder.HoldExclusively("UNIT2.DAT") != nullptr; };
+    const auto noEdit = [](UnitImage&) {};
     const std::vector<std::pair<std::string, std::function<bool()>>> refusals = {
         {"wrong size on load", [&] { return LoadSlot(folder.path(), 2, image, tryToHold); }},
-        {"wrong size on edit", [&] { return EditSlot(folder.path(), 2, [](UnitImage&) {}, tryToHold); }},
+        {"wrong size on edit", [&] { return EditSlot(folder.path(), 2, noEdit, tryToHold); }},
         {"changed on disk", [&] { return SaveSlot(folder.path(), 2, image, PatternImage(3), tryToHold); }},
     };
     for (const auto& [what, refuse] : refusals) {
@@ -179,7 +180,8 @@ TEST_F(NoteFileTest, FileIsReleasedBeforeARefusalIsReported) {
 
 TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
     folder.Write("UNIT2.DAT", PatternImage(7));
-    ASSERT_TRUE(EditSlot(folder.path(), 2, [](UnitImage& content) { content[1145] = 0x77; }, log.Sink()));
+    const auto setOneByte = [](UnitImage& content) { content[1145] = 0x77; };
+    ASSERT_TRUE(EditSlot(folder.path(), 2, setOneByte, log.Sink()));
     UnitImage expected = PatternImage(7);
     expected[1145] = 0x77;
     EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(expected));
@@ -187,8 +189,8 @@ TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
     EXPECT_EQ(BackupContents(folder), FileContents{Bytes(PatternImage(7))});
 
     folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(13999, 0));
-    EXPECT_FALSE(EditSlot(folder.path(), 2, [](UnitImage&) { ADD_FAILURE() << "edited a wrong-sized file"; },
-                          log.Sink()));
+    const auto noEdit = [](UnitImage&) { ADD_FAILURE() << "edited a wrong-sized file"; };
+    EXPECT_FALSE(EditSlot(folder.path(), 2, noEdit, log.Sink()));
     EXPECT_EQ(OnlyMessage().rfind("UNIT2.DAT の大きさが 13999 バイトです.", 0), 0u);
 }
 

@@ -42,9 +42,8 @@ TEST_P(SafeSaveTest, FailureLeavesTheOldContentAndNoStrayFile) {
     folder.Write("UNIT1.DAT", original);
     FaultyFileSystem failing(GetParam(), test::Throws());
     const auto save = [&] { return SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), failing); };
-    const auto edit = [&] {
-        return EditSlot(folder.path(), 1, [](UnitImage& image) { image[25] ^= 1; }, log.Sink(), failing);
-    };
+    const auto flipOneBit = [](UnitImage& image) { image[25] ^= 1; };
+    const auto edit = [&] { return EditSlot(folder.path(), 1, flipOneBit, log.Sink(), failing); };
 
     if (IsBackupStep(GetParam())) {
         // A backup that cannot be made stops the save before it writes anything, and says so.

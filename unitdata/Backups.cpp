@@ -202,7 +202,8 @@ bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std:
     }
     UnitImage content;
     if (!ReadBackup(directory, backup, content, sink, fs)) return false;
-    return EditSlot(directory, slot, [&content](UnitImage& image) { image = content; }, sink, fs, clock);
+    const auto putBack = [&content](UnitImage& image) { image = content; };
+    return EditSlot(directory, slot, putBack, sink, fs, clock);
 }
 
 std::optional<NoteMessage> BackUpBeforeSave(Folder& folder, NoteSlot slot, const UnitImage& replaced,

@@ -45,7 +45,8 @@ microseconds LongestSave(const TestFolder& folder, MessageLog& log) {
     std::array<microseconds, 5> durations{};
     for (microseconds& duration : durations) {
         const auto start = std::chrono::steady_clock::now();
-        EditSlot(folder.path(), kSlot, [](UnitImage& image) { image = Inverted(image); }, log.Sink());
+        const auto invert = [](UnitImage& image) { image = Inverted(image); };
+        EditSlot(folder.path(), kSlot, invert, log.Sink());
         duration = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
     }
     return *std::max_element(durations.begin(), durations.end());
