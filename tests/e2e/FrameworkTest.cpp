@@ -23,11 +23,11 @@ namespace {
 // Keeps what reaches ReportException instead of showing it.
 class RecordingApp : public CWinApp {
 public:
-    explicit RecordingApp(std::function<void()> run = [] {}, int exitStatus = 0)
+    explicit RecordingApp(std::function<void()> run = {}, int exitStatus = 0)
         : run_(std::move(run)), exitStatus_(exitStatus) {}
 
     BOOL InitInstance() override {
-        run_();
+        if (run_) run_();
         return FALSE;
     }
     int ExitInstance() override { return exitStatus_; }
