@@ -28,8 +28,7 @@ struct Figure {
 
 constexpr std::array<Figure, 2> kFigures = {{
     {"note_round_trip_ratio", velmoria::bench::Change::None, "note_round_trip/core", "note_round_trip/floor"},
-    {"backup_round_trip_ratio", velmoria::bench::Change::Flipped, "backup_round_trip/core",
-     "backup_round_trip/floor"},
+    {"backup_round_trip_ratio", velmoria::bench::Change::Flipped, "backup_round_trip/core", "backup_round_trip/floor"},
 }};
 
 using RoundTrip = void (*)(benchmark::State&, const std::filesystem::path&, velmoria::bench::Change);
@@ -60,8 +59,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Absolute, because the core makes the note's folder the current one.
-    const std::filesystem::path root = std::filesystem::absolute(
-        count == 2 ? std::filesystem::path(args[1]) : std::filesystem::temp_directory_path()) / "velmoria-bench";
+    const std::filesystem::path root = std::filesystem::absolute(count == 2 ? std::filesystem::path(args[1])
+                                                                            : std::filesystem::temp_directory_path()) /
+                                       "velmoria-bench";
 
     for (const Figure& figure : kFigures) {
         Register(figure.core, velmoria::bench::CoreRoundTrip, root, figure.change);

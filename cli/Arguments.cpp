@@ -35,8 +35,8 @@ constexpr std::array<CommandInfo, 4> kCommands = {{
      "units, then saves the note",
      true, false, true, false},
     {"backups", Command::Backups,
-     "each note's (or only note N's) backups, oldest first, with their corps as show gives them",
-     false, true, false, false},
+     "each note's (or only note N's) backups, oldest first, with their corps as show gives them", false, true, false,
+     false},
     {"restore", Command::Restore,
      "puts the newest backup of note N (or the one --from names) back into the note's file,\n"
      "backing up the content it replaces first, so that a restore can be undone",
@@ -151,9 +151,7 @@ void AddChanges(CLI::App& command, Arguments& arguments) {
 void AddBackupName(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::string& name) { arguments.backupName = name; };
     const std::string description = "the backup's file name in " + std::string(kBackupFolder);
-    command.add_option_function<std::string>("--from", store, description)
-        ->type_name("NAME")
-        ->check(NonEmpty);
+    command.add_option_function<std::string>("--from", store, description)->type_name("NAME")->check(NonEmpty);
 }
 
 void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {

@@ -25,11 +25,11 @@ std::string ProgramDescription() {
 }
 
 std::string HelpFooter() {
-    return "CORPS: " + CorpsChoices() + "\n" +
-           "FLAG:  " + FlagKeys() + "\n" +
+    return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagKeys() + "\n" +
            "\n"
            "Every save (of set, restore or the window) first keeps the content it replaces in the folder\n" +
-           std::string(kBackupFolder) + " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
+           std::string(kBackupFolder) +
+           " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
            "\n"
            "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
            "read or written or a restore was refused, 2 for a wrong command line.";

@@ -13,8 +13,8 @@ ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, 
     KeptMessage message;
     const MessageSink sink = message.Sink();
     UnitImage restored{};
-    const bool done = RestoreSlot(directory, note, arguments.backupName, sink, fs) &&
-                      LoadSlot(directory, note, restored, sink, fs);
+    const bool done =
+        RestoreSlot(directory, note, arguments.backupName, sink, fs) && LoadSlot(directory, note, restored, sink, fs);
     if (!done) {
         streams.Report(message.text);
         return kNoteFailed;

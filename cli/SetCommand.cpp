@@ -24,8 +24,7 @@ void ApplyChanges(UnitImage& image, std::span<const FlagChange> changes) {
 
 }  // namespace
 
-ExitStatus RunSet(const Arguments& arguments, const std::string& directory, const Streams& streams,
-                  FileSystem& fs) {
+ExitStatus RunSet(const Arguments& arguments, const std::string& directory, const Streams& streams, FileSystem& fs) {
     const NoteSlot note = arguments.note.value();
     KeptMessage message;
     std::optional<NoteReport> saved;

@@ -48,8 +48,7 @@ void ShowJson(const std::vector<NoteReport>& reports, std::string_view list, con
 
 }  // namespace
 
-ExitStatus RunShow(const Arguments& arguments, const std::string& directory, const Streams& streams,
-                   FileSystem& fs) {
+ExitStatus RunShow(const Arguments& arguments, const std::string& directory, const Streams& streams, FileSystem& fs) {
     std::vector<NoteReport> reports;
     for (NoteSlot note : NotesAsked(arguments)) reports.push_back(ReadNote(directory, note, fs));
     return ShowReports(reports, "notes", arguments.json, streams);

@@ -13,8 +13,7 @@ namespace velmoria::cli {
 
 // Reads each note asked for and shows its corps; a note that cannot be read is reported and the
 // others are still shown. `directory` is absolute, as every note's read makes it current anew.
-ExitStatus RunShow(const Arguments& arguments, const std::string& directory, const Streams& streams,
-                   FileSystem& fs);
+ExitStatus RunShow(const Arguments& arguments, const std::string& directory, const Streams& streams, FileSystem& fs);
 
 // Writes the reports as tables or, with `json`, as {"LIST":[...]}; each one that could not be read
 // is reported on the error stream. Done only when every one was read.

@@ -114,9 +114,8 @@ TEST_F(BackupTest, TakenNamesGetTheNextNumber) {
 }
 
 TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched) {
-    const std::vector<std::string> foreign = {"notes.txt", "UNIT1-20261216-024500.DAT.bak",
-                                              "unit1-20261216-000000.dat", "UNIT01-20261216-024502.DAT",
-                                              "UNIT1-2026121-024503.DAT"};
+    const std::vector<std::string> foreign = {"notes.txt", "UNIT1-20261216-024500.DAT.bak", "unit1-20261216-000000.dat",
+                                              "UNIT01-20261216-024502.DAT", "UNIT1-2026121-024503.DAT"};
     std::filesystem::create_directory(folder.At(kBackups));
     for (const std::string& name : foreign) folder.Write(kBackups + "/" + name, PatternImage(99));
     folder.Write("UNIT1.DAT", PatternImage(0));
@@ -135,8 +134,8 @@ TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched)
     EXPECT_EQ(ReadBackupFile(kept.front()), Bytes(PatternImage(0)));
     for (std::size_t i = 1; i < kept.size(); ++i) {
         const int second = kSaves - static_cast<int>(kNewestBackupsKept) + static_cast<int>(i);
-        EXPECT_EQ(kept[i], "UNIT1-20261216-0245" + std::string(second < 10 ? "0" : "") + std::to_string(second) +
-                               ".DAT");
+        EXPECT_EQ(kept[i],
+                  "UNIT1-20261216-0245" + std::string(second < 10 ? "0" : "") + std::to_string(second) + ".DAT");
         EXPECT_EQ(ReadBackupFile(kept[i]), Bytes(PatternImage(static_cast<std::uint8_t>(second - 1))));
     }
     for (const std::string& name : foreign) EXPECT_EQ(ReadBackupFile(name), Bytes(PatternImage(99))) << name;
@@ -146,10 +145,10 @@ TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched)
 
 TEST_F(BackupTest, ListIsByNoteOldestFirst) {
     std::filesystem::create_directory(folder.At(kBackups));
-    const std::vector<std::string> written = {"UNIT3-20260101-000000.DAT",    "UNIT1-20261216-024500-10.DAT",
-                                              "UNIT1-20261216-024500.DAT",    "UNIT1-20261216-024500-9.DAT",
-                                              "UNIT0-20270101-000000.DAT",    "UNIT1-20251231-235959.DAT",
-                                              "UNIT1-20261216-024500-2.DAT",  "readme.txt"};
+    const std::vector<std::string> written = {"UNIT3-20260101-000000.DAT",   "UNIT1-20261216-024500-10.DAT",
+                                              "UNIT1-20261216-024500.DAT",   "UNIT1-20261216-024500-9.DAT",
+                                              "UNIT0-20270101-000000.DAT",   "UNIT1-20251231-235959.DAT",
+                                              "UNIT1-20261216-024500-2.DAT", "readme.txt"};
     for (const std::string& name : written) folder.Write(kBackups + "/" + name, PatternImage(1));
 
     EXPECT_EQ(Names(1), (std::vector<std::string>{"UNIT1-20251231-235959.DAT", "UNIT1-20261216-024500.DAT",
@@ -173,9 +172,10 @@ TEST_F(BackupTest, FileInThePlaceOfTheBackupFolderStopsTheSave) {
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
     EXPECT_EQ(folder.Read(kBackups), std::vector<std::uint8_t>{'x'});
     ASSERT_EQ(OnlyProblem(), NoteProblem::BackupFailed);
-    EXPECT_EQ(log.messages.front().text, "UNIT1.DAT のバックアップを velmoria-backup に作れなかったので, "
-                                         "何も保存していません. velmoria-backup という名前のファイルがあり, "
-                                         "フォルダを作れません.");
+    EXPECT_EQ(log.messages.front().text,
+              "UNIT1.DAT のバックアップを velmoria-backup に作れなかったので, "
+              "何も保存していません. velmoria-backup という名前のファイルがあり, "
+              "フォルダを作れません.");
 }
 
 TEST_F(BackupTest, BackupLeftHalfMadeByAKilledSaveIsCleanedUp) {
@@ -204,8 +204,8 @@ TEST_F(BackupTest, RestorePutsTheNewestBackBackingUpWhatItReplaces) {
 
     // The oldest, by name; the restore itself is undone by restoring the newest.
     clock.now.minute = 48;
-    ASSERT_TRUE(RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(),
-                            clock.Get()));
+    ASSERT_TRUE(
+        RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(), clock.Get()));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
     clock.now.minute = 49;
     ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
@@ -218,7 +218,8 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoUsableBackupOfTheNote) {
     folder.Write("UNIT2.DAT", PatternImage(2));
     EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink()));
     EXPECT_EQ(OnlyProblem(), NoteProblem::NoBackup);
-    EXPECT_EQ(log.messages.front().text, "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません.");
+    EXPECT_EQ(log.messages.front().text,
+              "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません.");
 
     ASSERT_TRUE(SaveOver(2, PatternImage(3)));
     std::filesystem::create_directory(folder.At(kBackups) / "UNIT1-20261216-024502.DAT");
@@ -258,8 +259,9 @@ TEST_F(BackupTest, ReadBackupGivesTheWholeBackupOrLeavesTheImage) {
     image = PatternImage(9);
     EXPECT_FALSE(ReadBackup(folder.path(), {4, "UNIT4-20261216-024500.DAT"}, image, log.Sink()));
     EXPECT_EQ(OnlyProblem(), NoteProblem::BackupWrongSize);
-    EXPECT_EQ(log.messages.front().text, "バックアップ UNIT4-20261216-024500.DAT の大きさが 14001 バイトです. "
-                                         "ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
+    EXPECT_EQ(log.messages.front().text,
+              "バックアップ UNIT4-20261216-024500.DAT の大きさが 14001 バイトです. "
+              "ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
     EXPECT_EQ(image, PatternImage(9));
 }
 

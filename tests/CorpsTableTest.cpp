@@ -89,10 +89,8 @@ TEST_P(ApplyCorpsFlagsTest, SetsBitsZeroAndOneOfEveryUnitAndKeepsTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FlagBytes, ApplyCorpsFlagsTest,
-                         testing::Values(ApplyCase{0xFF, {false, false}, 0xFC},
-                                         ApplyCase{0x00, {true, true}, 0x03},
-                                         ApplyCase{0xA5, {false, true}, 0xA6},
-                                         ApplyCase{0x5A, {true, false}, 0x59}),
+                         testing::Values(ApplyCase{0xFF, {false, false}, 0xFC}, ApplyCase{0x00, {true, true}, 0x03},
+                                         ApplyCase{0xA5, {false, true}, 0xA6}, ApplyCase{0x5A, {true, false}, 0x59}),
                          ApplyCaseName);
 
 TEST(ApplyCorpsFlags, MakesADisagreeingCorpsCarryTheShownFlags) {

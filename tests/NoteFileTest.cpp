@@ -162,7 +162,9 @@ TEST_F(NoteFileTest, SaveRefusesAFileChangedSinceItsLoad) {
 // The user may leave a message box open for long: by then the file must be free again.
 TEST_F(NoteFileTest, FileIsReleasedBeforeARefusalIsReported) {
     bool released = false;
-    const MessageSink tryToHold = [&](const NoteMessage&) { released = folder.HoldExclusively("UNIT2.DAT") != nullptr; };
+    const MessageSink tryToHold = [&](const NoteMessage&) {
+        released = folder.HoldExclusively("UNIT2.DAT") != nullptr;
+    };
     const auto noEdit = [](UnitImage&) {};
     const std::vector<std::pair<std::string, std::function<bool()>>> refusals = {
         {"wrong size on load", [&] { return LoadSlot(folder.path(), 2, image, tryToHold); }},
@@ -262,8 +264,7 @@ TEST(NoteFolder, BareDriveMeansItsRoot) {
     const std::filesystem::path rootFile = L"C:\\UNIT9.DAT";
     TestFolder elsewhere;
     elsewhere.Write("UNIT9.DAT", PatternImage(1));
-    std::filesystem::copy_file(elsewhere.At("UNIT9.DAT"), rootFile,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(elsewhere.At("UNIT9.DAT"), rootFile, std::filesystem::copy_options::overwrite_existing);
     elsewhere.Write("UNIT9.DAT", PatternImage(2));
     std::filesystem::current_path(elsewhere.At("."));
 

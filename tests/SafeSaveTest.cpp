@@ -83,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, SafeSaveTest,
                                          FaultStep::FlushReplacement, FaultStep::CloseReplacement,
                                          FaultStep::CommitReplacement, FaultStep::MakeBackupFolder,
                                          FaultStep::CreateBackup, FaultStep::WriteBackup, FaultStep::FlushBackup,
-                                         FaultStep::CloseBackup, FaultStep::RenameBackup,
-                                         FaultStep::FlushBackupFolder),
+                                         FaultStep::CloseBackup, FaultStep::RenameBackup, FaultStep::FlushBackupFolder),
                          StepName);
 
 // Right before the swap, the backup is already there under its final name, whole.

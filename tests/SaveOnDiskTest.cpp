@@ -37,13 +37,14 @@ struct LinkCase {
 
 TEST(SafeSaveOnDisk, SymbolicLinkStaysALinkToTheSavedFile) {
     const std::vector<LinkCase> cases = {
-        {"absolute", [](const TestFolder& game, const TestFolder& saves) {
-             fs::create_symlink(saves.At("REAL1.DAT"), game.At("UNIT1.DAT"));
-         }},
-        {"relative", [](const TestFolder& game, const TestFolder& saves) {
+        {"absolute", [](const TestFolder& game,
+                        const TestFolder& saves) { fs::create_symlink(saves.At("REAL1.DAT"), game.At("UNIT1.DAT")); }},
+        {"relative",
+         [](const TestFolder& game, const TestFolder& saves) {
              fs::create_symlink(fs::relative(saves.At("REAL1.DAT"), game.At(".")), game.At("UNIT1.DAT"));
          }},
-        {"through a second link in the other folder", [](const TestFolder& game, const TestFolder& saves) {
+        {"through a second link in the other folder",
+         [](const TestFolder& game, const TestFolder& saves) {
              fs::create_symlink("REAL1.DAT", saves.At("LINK1.DAT"));
              fs::create_symlink(saves.At("LINK1.DAT"), game.At("UNIT1.DAT"));
          }},

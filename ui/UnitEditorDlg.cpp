@@ -147,7 +147,8 @@ void CUnitEditorDlg::ShowCorpsFlags() const {
     for (Corps corps : kAllCorps) {
         const CorpsFlags flags = velmoria::ReadCorpsFlags(m_image, corps);
         for (const FlagInfo& flag : kFlagTable) {
-            m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].SetCheck(flags.*flag.member ? BST_CHECKED : BST_UNCHECKED);
+            m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].SetCheck(flags.*flag.member ? BST_CHECKED
+                                                                                          : BST_UNCHECKED);
         }
     }
 }

@@ -40,16 +40,15 @@ std::vector<BackupFile> ListBackups(const std::string& directory, std::optional<
 
 // Reads one backup whole. A missing backup, or one that is not 14000 bytes, is reported through
 // `sink` and the call returns false with `image` unchanged.
-bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image,
-                const MessageSink& sink, FileSystem& fs = NativeFileSystem());
+bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image, const MessageSink& sink,
+                FileSystem& fs = NativeFileSystem());
 
 // Puts a backup back into the note's file through the same safe save as any other, so the content
 // it replaces is backed up first: the newest backup of the note, or the one named. A backup of
 // another note, a missing one or one of the wrong size is refused through `sink` with nothing
 // written.
 bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
-                 const MessageSink& sink, FileSystem& fs = NativeFileSystem(),
-                 const Clock& clock = CurrentLocalTime);
+                 const MessageSink& sink, FileSystem& fs = NativeFileSystem(), const Clock& clock = CurrentLocalTime);
 
 // Used by every save, in `folder` (the unit files' folder) while the note's file is held.
 // Keeps `replaced` as the note's newest backup, on disk, unless `replacement` is the same content

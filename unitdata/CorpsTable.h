@@ -12,8 +12,8 @@ namespace velmoria {
 // The four corps, in the order the window and every loop handle them.
 enum class Corps { Swordsmen, Cavalry, DragonKnights, Engineers };
 
-inline constexpr std::array<Corps, 4> kAllCorps = {Corps::Swordsmen, Corps::Cavalry,
-                                                   Corps::DragonKnights, Corps::Engineers};
+inline constexpr std::array<Corps, 4> kAllCorps = {Corps::Swordsmen, Corps::Cavalry, Corps::DragonKnights,
+                                                   Corps::Engineers};
 
 // The corps's place in kAllCorps, for arrays kept in corps order.
 inline constexpr std::size_t CorpsIndex(Corps corps) { return static_cast<std::size_t>(corps); }
@@ -68,8 +68,8 @@ inline constexpr CorpsFlags FlagsOf(std::uint8_t flagByte) {
 
 struct CorpsInfo {
     Corps corps;
-    std::string_view key;      // ASCII name, for the command line and JSON
-    std::string_view caption;  // UTF-8, as the window's group box shows it
+    std::string_view key;                        // ASCII name, for the command line and JSON
+    std::string_view caption;                    // UTF-8, as the window's group box shows it
     std::span<const std::uint16_t> baseOffsets;  // the first one is the display entry
 };
 

@@ -32,7 +32,7 @@ class ReplacementFile {
 public:
     virtual ~ReplacementFile() = default;
     virtual void Write(std::span<const std::uint8_t> bytes) = 0;  // a short write is a full disk
-    virtual void Flush() = 0;                                    // durable on disk when it returns
+    virtual void Flush() = 0;                                     // durable on disk when it returns
     virtual void Close() = 0;
 };
 
@@ -83,8 +83,6 @@ FileSystem& NativeFileSystem();
 
 // Name of the file that a save writes before swapping it in for `name`. A save that was cut
 // short leaves it behind; the next save of the same note reuses and removes it.
-inline std::string ReplacementName(std::string_view name) {
-    return std::string(name) + ".velmoria-new";
-}
+inline std::string ReplacementName(std::string_view name) { return std::string(name) + ".velmoria-new"; }
 
 }  // namespace velmoria

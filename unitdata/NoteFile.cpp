@@ -23,8 +23,8 @@ bool Refuses(const EntryInfo& entry, Purpose purpose) {
     return purpose == Purpose::Save && (entry.hidden || entry.system);
 }
 
-std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& directory, NoteSlot slot,
-                                     Purpose purpose, const MessageSink& sink) {
+std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& directory, NoteSlot slot, Purpose purpose,
+                                     const MessageSink& sink) {
     std::unique_ptr<Folder> folder = fs.Enter(directory);
     if (!folder) {
         sink(FolderUnavailableMessage(directory));
@@ -89,8 +89,7 @@ bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replace
 
 }  // namespace
 
-bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
-              const MessageSink& sink, FileSystem& fs) {
+bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink, FileSystem& fs) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Load, sink);
     if (!note) return false;
     const std::optional<UnitImage> content = ReadWhole(*note);
@@ -99,8 +98,8 @@ bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image,
     return true;
 }
 
-bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
-              const UnitImage& loaded, const MessageSink& sink, FileSystem& fs, const Clock& clock) {
+bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
+              const MessageSink& sink, FileSystem& fs, const Clock& clock) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
     // A file of another length cannot hold what was loaded either.
@@ -108,9 +107,8 @@ bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& imag
     return Save(note, slot, loaded, image, sink, clock);
 }
 
-bool EditSlot(const std::string& directory, NoteSlot slot,
-              const std::function<void(UnitImage&)>& edit, const MessageSink& sink,
-              FileSystem& fs, const Clock& clock) {
+bool EditSlot(const std::string& directory, NoteSlot slot, const std::function<void(UnitImage&)>& edit,
+              const MessageSink& sink, FileSystem& fs, const Clock& clock) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
     const std::optional<UnitImage> read = ReadWhole(*note);

@@ -5,18 +5,13 @@
 
 namespace velmoria {
 
-NoteMessage MissingMessage(NoteSlot slot) {
-    return {NoteProblem::Missing, NoteFileName(slot) + " が見つかりません."};
-}
+NoteMessage MissingMessage(NoteSlot slot) { return {NoteProblem::Missing, NoteFileName(slot) + " が見つかりません."}; }
 
-NoteMessage OpenRefusedMessage() {
-    return {NoteProblem::OpenRefused, "Error : ファイルが開けませんでした."};
-}
+NoteMessage OpenRefusedMessage() { return {NoteProblem::OpenRefused, "Error : ファイルが開けませんでした."}; }
 
 NoteMessage WrongSizeMessage(NoteSlot slot, std::uint64_t actualSize) {
     return {NoteProblem::WrongSize, NoteFileName(slot) + " の大きさが " + std::to_string(actualSize) +
-                                        " バイトです. ユニットファイルは " +
-                                        std::to_string(kUnitFileSize) +
+                                        " バイトです. ユニットファイルは " + std::to_string(kUnitFileSize) +
                                         " バイトのはずなので, 読み込みませんでした."};
 }
 
@@ -26,9 +21,9 @@ NoteMessage FolderUnavailableMessage(const std::string& folder) {
 }
 
 NoteMessage ChangedOnDiskMessage(NoteSlot slot) {
-    return {NoteProblem::ChangedOnDisk,
-            NoteFileName(slot) + " は読み込んだ後で書き換えられています. 保存していません. " +
-                "ノートをクリックして読み込み直してください."};
+    return {NoteProblem::ChangedOnDisk, NoteFileName(slot) +
+                                            " は読み込んだ後で書き換えられています. 保存していません. " +
+                                            "ノートをクリックして読み込み直してください."};
 }
 
 NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason) {
@@ -46,13 +41,13 @@ NoteMessage NoBackupMessage(NoteSlot slot) {
 }
 
 NoteMessage BackupMissingMessage(const std::string& name) {
-    return {NoteProblem::BackupMissing, "バックアップ " + name + " は " + std::string(kBackupFolder) +
-                                            " にありません. 何も書き込んでいません."};
+    return {NoteProblem::BackupMissing,
+            "バックアップ " + name + " は " + std::string(kBackupFolder) + " にありません. 何も書き込んでいません."};
 }
 
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot) {
-    return {NoteProblem::BackupOfOtherNote, name + " は " + NoteFileName(slot) +
-                                                " のバックアップではありません. 何も書き込んでいません."};
+    return {NoteProblem::BackupOfOtherNote,
+            name + " は " + NoteFileName(slot) + " のバックアップではありません. 何も書き込んでいません."};
 }
 
 NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize) {

@@ -102,8 +102,8 @@ public:
     std::size_t ReadFromStart(std::span<std::uint8_t> buffer) override {
         std::size_t done = 0;
         while (done < buffer.size()) {
-            const ssize_t got = ::pread(fd_.get(), buffer.data() + done, buffer.size() - done,
-                                        static_cast<off_t>(done));
+            const ssize_t got =
+                ::pread(fd_.get(), buffer.data() + done, buffer.size() - done, static_cast<off_t>(done));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) ThrowLastError(path_);
             if (got == 0) break;
@@ -242,8 +242,8 @@ public:
     void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
         const Place place = Place::Of(fd_.get(), path_, name);
         const std::string full = place.Path(place.name());
-        if (::renameat(place.folder(), ReplacementName(place.name()).c_str(), place.folder(),
-                       place.name().c_str()) != 0) {
+        if (::renameat(place.folder(), ReplacementName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
+            0) {
             ThrowLastError(full);
         }
         // The rename itself is durable only once the folder is flushed. The lock on the old file

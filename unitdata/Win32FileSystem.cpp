@@ -165,8 +165,8 @@ public:
     std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
         const std::wstring path = Join(Widen(name));
         const std::wstring systemPath = SystemPath(path);
-        const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return nullptr;
         auto file = std::make_unique<Win32HeldFile>(handle, path);
         if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;
@@ -176,8 +176,8 @@ public:
     std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
         const std::wstring path = Join(Widen(ReplacementName(name)));
         const std::wstring systemPath = SystemPath(path);
-        const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle =
+            CreateFileW(systemPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
         return std::make_unique<Win32ReplacementFile>(handle, path);
     }
@@ -268,9 +268,7 @@ public:
     // folder cannot be flushed through the documented calls; nothing is left to do.
     void FlushNames() override {}
 
-    void Remove(std::string_view name) noexcept override {
-        DeleteFileW(SystemPath(Join(Widen(name))).c_str());
-    }
+    void Remove(std::string_view name) noexcept override { DeleteFileW(SystemPath(Join(Widen(name))).c_str()); }
 
 private:
     std::wstring Join(const std::wstring& name) const {

@@ -58,7 +58,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const double programMedian = Median(program.times);
     const double floorMedian = Median(floor.times);
-    std::printf("median program %.1f ms\nmedian floor %.1f ms\nfigure startup_ratio %.3f\n", programMedian,
-                floorMedian, programMedian / floorMedian);
+    std::printf("median program %.1f ms\nmedian floor %.1f ms\nfigure startup_ratio %.3f\n", programMedian, floorMedian,
+                programMedian / floorMedian);
     return 0;
 }

@@ -24,7 +24,8 @@ protected:
     static std::uint8_t Seed(NoteSlot note) { return static_cast<std::uint8_t>(40 + note); }
 
     void ExpectUntouched() const {
-        for (NoteSlot note = kFirstNote; note <= kLastNote; ++note) EXPECT_EQ(folder.Read(Name(note)), Bytes(WithFlags(Seed(note), {})));
+        for (NoteSlot note = kFirstNote; note <= kLastNote; ++note)
+            EXPECT_EQ(folder.Read(Name(note)), Bytes(WithFlags(Seed(note), {})));
         EXPECT_EQ(folder.Entries().size(), 5u);
     }
 

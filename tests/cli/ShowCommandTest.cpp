@@ -59,7 +59,8 @@ TEST_F(ShowCommandTest, UnreadableNotesAreReportedAndTheOthersStillShown) {
     const auto before = Contents();
     const Outcome outcome = RunCli({"show", "--dir", folder.path()});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
+    EXPECT_EQ(outcome.err,
+              ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
     EXPECT_EQ(outcome.out.find("ノート 0: UNIT0.DAT\n"), 0u) << outcome.out;
     EXPECT_NE(outcome.out.find("\n\nノート 1: UNIT1.DAT\n"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("UNIT2"), std::string::npos);
@@ -69,23 +70,25 @@ TEST_F(ShowCommandTest, UnreadableNotesAreReportedAndTheOthersStillShown) {
 TEST_F(ShowCommandTest, JsonHasOneEntryPerNoteWithItsCorpsOrItsError) {
     const Outcome outcome = RunCli({"show", "--json", "--dir", folder.path()});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out,
-              R"({"notes":[)"
-              R"({"note":0,"file":"UNIT0.DAT","corps":{)"
-              R"("swordsmen":{"ground":false,"air":false,"uniform":true},)"
-              R"("cavalry":{"ground":false,"air":false,"uniform":true},)"
-              R"("dragonknights":{"ground":false,"air":false,"uniform":true},)"
-              R"("engineers":{"ground":false,"air":false,"uniform":true}}},)"
-              R"({"note":1,"file":"UNIT1.DAT","corps":{)"
-              R"("swordsmen":{"ground":true,"air":false,"uniform":true},)"
-              R"("cavalry":{"ground":false,"air":true,"uniform":false},)"
-              R"("dragonknights":{"ground":true,"air":true,"uniform":true},)"
-              R"("engineers":{"ground":true,"air":false,"uniform":false}}},)"
-              R"({"note":2,"file":"UNIT2.DAT","error":")" + kWrongSize + R"("},)"
-              R"({"note":3,"file":"UNIT3.DAT","error":"Error : ファイルが開けませんでした."},)"
-              R"({"note":4,"file":"UNIT4.DAT","error":"UNIT4.DAT が見つかりません."}]})"
-              "\n");
-    EXPECT_EQ(outcome.err, ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
+    EXPECT_EQ(outcome.out, R"({"notes":[)"
+                           R"({"note":0,"file":"UNIT0.DAT","corps":{)"
+                           R"("swordsmen":{"ground":false,"air":false,"uniform":true},)"
+                           R"("cavalry":{"ground":false,"air":false,"uniform":true},)"
+                           R"("dragonknights":{"ground":false,"air":false,"uniform":true},)"
+                           R"("engineers":{"ground":false,"air":false,"uniform":true}}},)"
+                           R"({"note":1,"file":"UNIT1.DAT","corps":{)"
+                           R"("swordsmen":{"ground":true,"air":false,"uniform":true},)"
+                           R"("cavalry":{"ground":false,"air":true,"uniform":false},)"
+                           R"("dragonknights":{"ground":true,"air":true,"uniform":true},)"
+                           R"("engineers":{"ground":true,"air":false,"uniform":false}}},)"
+                           R"({"note":2,"file":"UNIT2.DAT","error":")" +
+                               kWrongSize +
+                               R"("},)"
+                               R"({"note":3,"file":"UNIT3.DAT","error":"Error : ファイルが開けませんでした."},)"
+                               R"({"note":4,"file":"UNIT4.DAT","error":"UNIT4.DAT が見つかりません."}]})"
+                               "\n");
+    EXPECT_EQ(outcome.err,
+              ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
 }
 
 TEST_F(ShowCommandTest, OneReadableNoteIsAllDone) {

@@ -56,8 +56,7 @@ const std::string kBackups(kBackupFolder);
 
 // Every file in the backup folder is a backup of the note holding one of `held`, or the backup a
 // killed save left half-made under its temporary name; the latter is counted.
-void ExpectBackupsHoldOnly(const TestFolder& folder, const std::vector<UnitImage>& held, int kill,
-                           int& halfMade) {
+void ExpectBackupsHoldOnly(const TestFolder& folder, const std::vector<UnitImage>& held, int kill, int& halfMade) {
     if (!folder.Exists(kBackups)) return;
     const std::string temp = ReplacementName(NoteFileName(kSlot));
     for (const std::string& name : folder.Entries(kBackups)) {
@@ -67,7 +66,8 @@ void ExpectBackupsHoldOnly(const TestFolder& folder, const std::vector<UnitImage
         }
         EXPECT_EQ(BackupSlot(name), kSlot) << "kill " << kill << ": " << name;
         const std::vector<std::uint8_t> content = folder.Read(kBackups + "/" + name);
-        const bool heldByTheFile = std::ranges::any_of(held, [&](const UnitImage& image) { return content == Bytes(image); });
+        const bool heldByTheFile =
+            std::ranges::any_of(held, [&](const UnitImage& image) { return content == Bytes(image); });
         EXPECT_TRUE(heldByTheFile) << "kill " << kill << ": " << name << " holds " << content.size()
                                    << " bytes the file never held";
     }

@@ -44,8 +44,7 @@ int Hold() {
 // Touches nothing of the desktop itself: whoever first does starts it with their streams.
 int Start() {
     const Win32Handle ready(::CreateEventW(nullptr, TRUE, FALSE, kReady));
-    ChildProcess keeper(OwnProgram(), {"hold"},
-                        {.workingFolder = {}, .out = Output::Discard, .err = Output::Discard});
+    ChildProcess keeper(OwnProgram(), {"hold"}, {.workingFolder = {}, .out = Output::Discard, .err = Output::Discard});
     keeper.Detach();
     if (::WaitForSingleObject(ready.get(), static_cast<DWORD>(kReadyLimit.count())) != WAIT_OBJECT_0) {
         std::fprintf(stderr, "desktop_keeper: the background copy did not join the desktop\n");

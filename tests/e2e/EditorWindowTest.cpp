@@ -167,8 +167,9 @@ TEST_F(EditorWindowTest, MissingNoteIsReportedAndItsBoxesCleared) {
     // Nothing of note 4 is loaded, so a change writes nothing anywhere.
     editor->ClickControl(IDC_SWORDSMEN_AIR);
     editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text, L"保存するノートが読み込まれていないので, 何も書き込みませんでした. "
-                              L"一覧のノートをクリックして読み込んでから変更してください.");
+    EXPECT_EQ(TakeBox().text,
+              L"保存するノートが読み込まれていないので, 何も書き込みませんでした. "
+              L"一覧のノートをクリックして読み込んでから変更してください.");
     EXPECT_FALSE(game.Exists("UNIT4.DAT"));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
 }
@@ -178,7 +179,8 @@ TEST_F(EditorWindowTest, ChangeBeforeAnyLoadWritesNothing) {
     editor->ClickControl(IDOK);
     const ShownBox box = TakeBox();
     EXPECT_NE(box.text.find(L"何も書き込みませんでした"), std::wstring::npos);
-    for (int note = 0; note < 4; ++note) EXPECT_EQ(game.Read(NoteFileName(note)), Bytes(kNotes[static_cast<std::size_t>(note)]));
+    for (int note = 0; note < 4; ++note)
+        EXPECT_EQ(game.Read(NoteFileName(note)), Bytes(kNotes[static_cast<std::size_t>(note)]));
 }
 
 TEST_F(EditorWindowTest, ClickWithNoRowMarkedUsesSlotMinusOne) {
@@ -201,8 +203,9 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
     game.Write("UNIT1.DAT", kNotes[3]);  // the game saved note 1 meanwhile
     editor->ClickControl(IDC_SWORDSMEN_GROUND);
     editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text, L"UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. "
-                              L"ノートをクリックして読み込み直してください.");
+    EXPECT_EQ(TakeBox().text,
+              L"UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. "
+              L"ノートをクリックして読み込み直してください.");
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[3]));
 
     ClickNote(1);  // reloading picks up the game's data, and then the change goes through

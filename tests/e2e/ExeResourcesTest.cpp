@@ -34,7 +34,8 @@ std::wstring FromAscii(std::string_view text) { return {text.begin(), text.end()
 class ExeResources : public testing::Test {
 protected:
     void SetUp() override {
-        module = ::LoadLibraryExW(EditorExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        module =
+            ::LoadLibraryExW(EditorExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(module, nullptr);
     }
     void TearDown() override { ::FreeLibrary(module); }
@@ -121,9 +122,9 @@ void PrintTo(const Frame& frame, std::ostream* out) {
 }
 
 void PrintTo(const Item& item, std::ostream* out) {
-    *out << "id " << item.id << " style 0x" << std::hex << item.style << std::dec << " at " << item.x << ","
-         << item.y << " " << item.cx << "x" << item.cy << " class " << testing::PrintToString(item.windowClass)
-         << " text " << testing::PrintToString(item.text);
+    *out << "id " << item.id << " style 0x" << std::hex << item.style << std::dec << " at " << item.x << "," << item.y
+         << " " << item.cx << "x" << item.cy << " class " << testing::PrintToString(item.windowClass) << " text "
+         << testing::PrintToString(item.text);
 }
 
 Dialog ParseDialogEx(std::span<const std::uint8_t> bytes) {
@@ -168,7 +169,8 @@ Dialog ParseDialogEx(std::span<const std::uint8_t> bytes) {
 
 TEST_F(ExeResources, MainDialogIsLaidOutAsDesigned) {
     const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_MAIN));
-    EXPECT_EQ(dialog.frame, (Frame{0x90C800C0, 0x00040000, 263, 267, L"Velmoria", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
+    EXPECT_EQ(dialog.frame,
+              (Frame{0x90C800C0, 0x00040000, 263, 267, L"Velmoria", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
 
     // In template order, which is also the tab order.
     const std::vector<Item> expected = {
@@ -198,8 +200,8 @@ TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     ASSERT_EQ(dialog.items.size(), 4u);
     // The icon static names its icon by number.
     EXPECT_EQ(dialog.items[0], (Item{0x50000003, 11, 17, 20, 20, -1, L"STATIC", L"#128"}));
-    const std::wstring versionLine = L"Velmoria Version " + std::to_wstring(VELMORIA_VERSION_MAJOR) + L"." +
-                                     std::to_wstring(VELMORIA_VERSION_MINOR);
+    const std::wstring versionLine =
+        L"Velmoria Version " + std::to_wstring(VELMORIA_VERSION_MAJOR) + L"." + std::to_wstring(VELMORIA_VERSION_MINOR);
     EXPECT_EQ(dialog.items[1], (Item{0x50020080, 40, 10, 119, 8, -1, L"STATIC", versionLine}));
     EXPECT_EQ(dialog.items[2].style, 0x50020000u);
     EXPECT_EQ(dialog.items[3], (Item{0x50030001, 178, 7, 50, 16, IDOK, L"BUTTON", L"OK"}));
@@ -262,7 +264,8 @@ TEST_F(ExeResources, VersionRecordNamesTheProgram) {
         EXPECT_EQ(std::wstring(value), expected) << key;
     }
     DWORD* translation = nullptr;
-    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(
+        ::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     EXPECT_EQ(*translation, 0x03A40411u);  // Japanese, code page 932
 }
 
@@ -308,7 +311,8 @@ std::set<std::string> ImportedDlls(const std::filesystem::path& exe) {
     std::set<std::string> names;
     for (std::size_t descriptor = fileOffset(importRva); read32(descriptor + 12) != 0; descriptor += 20) {
         std::string name(reinterpret_cast<const char*>(file.data() + fileOffset(read32(descriptor + 12))));
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(c)); });
         names.insert(name);
     }
     return names;

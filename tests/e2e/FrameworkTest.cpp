@@ -46,7 +46,8 @@ constexpr UINT kThrowCommand = 40000;
 // message loop, as a user's click would.
 class ThrowingDialog : public CDialog {
 public:
-    explicit ThrowingDialog(std::function<void()> thrower) : CDialog(IDD_FRAMEWORK_TEST), thrower_(std::move(thrower)) {}
+    explicit ThrowingDialog(std::function<void()> thrower)
+        : CDialog(IDD_FRAMEWORK_TEST), thrower_(std::move(thrower)) {}
 
 protected:
     BOOL OnInitDialog() override {
@@ -105,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Throws, DispatcherTest,
                                                    "std::exception: disk gone"},
                                          ThrowCase{"OtherType", [] { throw NotAStdException{42}; }, "other: 42"},
                                          ThrowCase{"Int", [] { throw 7; }, "unknown"}),
-                         [](const testing::TestParamInfo<ThrowCase>& throwCase) { return std::string(throwCase.param.name); });
+                         [](const testing::TestParamInfo<ThrowCase>& throwCase) {
+                             return std::string(throwCase.param.name);
+                         });
 
 TEST(DoModal, ThrowsWhenTheDialogCannotBeMade) {
     RecordingApp app;

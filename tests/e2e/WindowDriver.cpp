@@ -142,9 +142,7 @@ std::wstring EditorProcess::Text(HWND window) const {
     return text;
 }
 
-int EditorProcess::RowCount() const {
-    return static_cast<int>(::SendMessageW(Control(1000), LVM_GETITEMCOUNT, 0, 0));
-}
+int EditorProcess::RowCount() const { return static_cast<int>(::SendMessageW(Control(1000), LVM_GETITEMCOUNT, 0, 0)); }
 
 std::wstring EditorProcess::RowText(int row) const {
     constexpr std::size_t kChars = 128;

@@ -20,7 +20,7 @@ enum class Defect {
     WrongSize,  // any length but 14000 bytes
     Folder,     // a folder where the file should be
     ReadOnly,
-    HeldOpen,   // another program holds it open and shares it with no one
+    HeldOpen,  // another program holds it open and shares it with no one
 };
 
 struct BadUnitFile {

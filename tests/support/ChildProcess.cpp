@@ -12,8 +12,8 @@ ChildResult RunToEnd(const std::filesystem::path& program, const std::vector<std
     if (!ending) {
         child.Kill();
         const std::u8string name = program.filename().u8string();
-        throw std::runtime_error(std::string(name.begin(), name.end()) + " still ran after " + std::to_string(limit.count()) +
-                                 " ms and was killed");
+        throw std::runtime_error(std::string(name.begin(), name.end()) + " still ran after " +
+                                 std::to_string(limit.count()) + " ms and was killed");
     }
     return {*ending, child.CapturedOutput(), child.CapturedError()};
 }

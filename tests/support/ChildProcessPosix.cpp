@@ -86,8 +86,7 @@ void AwaitEnd(pid_t pid, std::chrono::milliseconds limit) {
     const FileDescriptor handle(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (handle.get() >= 0) {
         pollfd ended{handle.get(), POLLIN, 0};
-        while (::poll(&ended, 1, static_cast<int>(limit.count())) < 0 && errno == EINTR) {
-        }
+        while (::poll(&ended, 1, static_cast<int>(limit.count())) < 0 && errno == EINTR) {}
         return;
     }
     // A kernel without process descriptors: look now and then.
@@ -95,7 +94,8 @@ void AwaitEnd(pid_t pid, std::chrono::milliseconds limit) {
     siginfo_t info{};
     while (std::chrono::steady_clock::now() < end) {
         info.si_pid = 0;
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0) return;
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

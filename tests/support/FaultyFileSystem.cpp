@@ -6,9 +6,9 @@ namespace velmoria::test {
 namespace {
 
 constexpr std::array<std::string_view, 13> kStepNames = {
-    "ReadNote",        "CreateReplacement", "WriteReplacement", "FlushReplacement", "CloseReplacement",
-    "CommitReplacement", "MakeBackupFolder", "CreateBackup",     "WriteBackup",      "FlushBackup",
-    "CloseBackup",     "RenameBackup",      "FlushBackupFolder",
+    "ReadNote",          "CreateReplacement", "WriteReplacement",  "FlushReplacement", "CloseReplacement",
+    "CommitReplacement", "MakeBackupFolder",  "CreateBackup",      "WriteBackup",      "FlushBackup",
+    "CloseBackup",       "RenameBackup",      "FlushBackupFolder",
 };
 
 using Plan = FaultyFileSystem::Plan;

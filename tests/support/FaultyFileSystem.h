@@ -12,12 +12,12 @@ namespace velmoria::test {
 // The steps of a load or save at which a fault can be injected. The unit file's replacement and
 // the backup are told apart, as a save that makes a backup writes both.
 enum class FaultStep {
-    ReadNote,             // the held file's size or content
+    ReadNote,  // the held file's size or content
     CreateReplacement,
-    WriteReplacement,     // after half the bytes are down, as a full disk would stop
+    WriteReplacement,  // after half the bytes are down, as a full disk would stop
     FlushReplacement,
     CloseReplacement,
-    CommitReplacement,    // right before the swap
+    CommitReplacement,  // right before the swap
     MakeBackupFolder,
     CreateBackup,
     WriteBackup,

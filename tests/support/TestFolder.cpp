@@ -48,8 +48,7 @@ void MakeWritable(const fs::path& root) {
     // Stepped with error codes: an entry past the path length the library handles must not stop
     // the clean-up.
     for (fs::recursive_directory_iterator it(root, ignored), end; it != end; it.increment(ignored)) {
-        fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                        ignored);
+        fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ignored);
     }
 }
 
@@ -93,7 +92,8 @@ bool TestFolder::Exists(std::string_view name) const { return fs::exists(At(name
 
 std::vector<std::string> TestFolder::Entries(std::string_view subfolder) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(At(subfolder))) names.push_back(Utf8FromPath(entry.path().filename()));
+    for (const auto& entry : fs::directory_iterator(At(subfolder)))
+        names.push_back(Utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -119,7 +119,8 @@ std::shared_ptr<void> TestFolder::HoldExclusively(std::string_view name) const {
     return held;
 #else
     const int fd = ::open(At(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot hold test file " + std::string(name));
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        throw std::runtime_error("cannot hold test file " + std::string(name));
     return std::shared_ptr<void>(new int(fd), [](void* held) {
         ::close(*static_cast<int*>(held));
         delete static_cast<int*>(held);

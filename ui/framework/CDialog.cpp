@@ -54,9 +54,12 @@ BOOL CDialog::OnInitDialog() {
 
 bool CDialog::OnCommand(UINT id, UINT code) {
     if (code != BN_CLICKED) return false;
-    if (id == IDOK) OnOK();
-    else if (id == IDCANCEL) OnCancel();
-    else return false;
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+    else
+        return false;
     return true;
 }
 
@@ -64,8 +67,10 @@ bool CDialog::OnCommand(UINT id, UINT code) {
 void CDialog::CenterOverOwner() const {
     RECT area{};
     const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (owner) ::GetWindowRect(owner, &area);
-    else ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    if (owner)
+        ::GetWindowRect(owner, &area);
+    else
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     RECT window{};
     ::GetWindowRect(m_hWnd, &window);
     const int width = window.right - window.left;
