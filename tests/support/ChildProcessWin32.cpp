@@ -8,6 +8,22 @@
 namespace velmoria::test {
 namespace {
 
+// Wine now and then fails to make a process with an internal error when many are started in a row
+// (the kill test starts over a hundred); the same call a moment later succeeds.
+constexpr int kStartTries = 3;
+
+bool StartProcess(const std::filesystem::path& program, std::wstring& commandLine, BOOL inheritHandles,
+                  const wchar_t* folder, STARTUPINFOW& startup, PROCESS_INFORMATION& started) {
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr, folder,
+                             &startup, &started)) {
+            return true;
+        }
+        if (::GetLastError() != ERROR_INTERNAL_ERROR || attempt == kStartTries) return false;
+        ::Sleep(100);
+    }
+}
+
 // Marks an ending by TerminateProcess; the programs under test exit with small codes.
 constexpr UINT kKilledCode = 0xDEAD;
 
@@ -110,8 +126,7 @@ public:
         }
         const wchar_t* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
         PROCESS_INFORMATION started{};
-        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, redirecting, 0, nullptr, folder,
-                              &startup, &started)) {
+        if (!StartProcess(program, commandLine, redirecting, folder, startup, started)) {
             Fail("cannot start " + Utf8(program));
         }
         process_.Reset(started.hProcess);
