@@ -65,9 +65,9 @@ bool OlderFirst(const BackupFile& a, const BackupFile& b) {
 
 std::vector<BackupFile> BackupsIn(Folder& backups, std::optional<NoteSlot> slot) {
     std::vector<BackupFile> found;
-    for (std::string& name : backups.ListNames()) {
+    for (std::string& name : backups.ListFiles()) {
         const std::optional<NoteSlot> owner = BackupSlot(name);
-        if (!owner || (slot && *owner != *slot) || backups.Inspect(name).directory) continue;
+        if (!owner || (slot && *owner != *slot)) continue;
         found.push_back({*owner, std::move(name)});
     }
     std::ranges::sort(found, OlderFirst);
@@ -115,8 +115,8 @@ int FirstSequence(const std::vector<BackupFile>& existing, const std::string& fi
 }
 
 // Writes the backup under a temporary name, flushes it and gives it the first free name of the
-// save's time, then flushes the folder so that the name is on disk before the swap.
-void WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& existing, const UnitImage& content,
+// save's time, then flushes the folder so that the name is on disk before the swap. Returns the name.
+std::string WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& existing, const UnitImage& content,
                  const LocalTime& time) {
     const std::string temp = ReplacementName(NoteFileName(slot));
     std::unique_ptr<ReplacementFile> out = backups.CreateWritable(temp);
@@ -125,13 +125,15 @@ void WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& 
     out->Close();
     int sequence = FirstSequence(existing, BackupNameAt(slot, time, 1));
     while (!backups.RenameIfFree(temp, BackupNameAt(slot, time, sequence))) ++sequence;
+    const std::string name = BackupNameAt(slot, time, sequence);
     try {
         backups.FlushNames();
     } catch (const FileError&) {
         // A backup not known to be on disk would stop the next save from making one.
-        backups.Remove(BackupNameAt(slot, time, sequence));
+        backups.Remove(name);
         throw;
     }
+    return name;
 }
 
 }  // namespace
@@ -206,40 +208,38 @@ bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std:
     return EditSlot(directory, slot, putBack, sink, fs, clock);
 }
 
-std::optional<NoteMessage> BackUpBeforeSave(Folder& folder, NoteSlot slot, const UnitImage& replaced,
-                                            const UnitImage& replacement, const Clock& clock) {
-    const std::string temp = ReplacementName(NoteFileName(slot));
-    std::unique_ptr<Folder> backups;
+std::optional<NoteMessage> SaveBackups::KeepBeforeSwap(const UnitImage& replaced, const UnitImage& replacement,
+                                                        const Clock& clock) {
+    const std::string temp = ReplacementName(NoteFileName(slot_));
     try {
         if (replaced == replacement) {
             // Nothing to keep; only what a killed save left half-made goes.
-            backups = folder.OpenSubfolder(kBackupFolder);
-            if (backups) backups->Remove(temp);
+            backups_ = folder_.OpenSubfolder(kBackupFolder);
+            if (backups_) backups_->Remove(temp);
             return std::nullopt;
         }
-        const EntryInfo entry = folder.Inspect(kBackupFolder);
-        if (entry.exists && !entry.directory) return BackupFailedMessage(slot, BackupFolderIsFileReason());
-        backups = folder.MakeSubfolder(kBackupFolder);
-        backups->Remove(temp);
-        const std::vector<BackupFile> existing = BackupsIn(*backups, slot);
-        if (!NewestHolds(*backups, existing, replaced)) WriteBackup(*backups, slot, existing, replaced, clock());
+        const EntryInfo entry = folder_.Inspect(kBackupFolder);
+        if (entry.exists && !entry.directory) return BackupFailedMessage(slot_, BackupFolderIsFileReason());
+        backups_ = folder_.MakeSubfolder(kBackupFolder);
+        backups_->Remove(temp);
+        listed_ = BackupsIn(*backups_, slot_);
+        if (!NewestHolds(*backups_, listed_, replaced)) {
+            listed_.push_back({slot_, WriteBackup(*backups_, slot_, listed_, replaced, clock())});
+        }
         return std::nullopt;
     } catch (const FileError& error) {
-        if (backups) backups->Remove(temp);
-        return BackupFailedMessage(slot, DescribeFileError(error));
+        if (backups_) backups_->Remove(temp);
+        return BackupFailedMessage(slot_, DescribeFileError(error));
     }
 }
 
-void PruneBackups(Folder& folder, NoteSlot slot) noexcept {
+void SaveBackups::PruneAfterSwap() noexcept {
+    if (!backups_ || listed_.size() <= 1 + kNewestBackupsKept) return;
     try {
-        const std::unique_ptr<Folder> backups = folder.OpenSubfolder(kBackupFolder);
-        if (!backups) return;
-        const std::vector<BackupFile> existing = BackupsIn(*backups, slot);
-        if (existing.size() <= 1 + kNewestBackupsKept) return;
-        const auto between = std::ranges::subrange(existing.begin() + 1, existing.end() - kNewestBackupsKept);
-        for (const BackupFile& backup : between) backups->Remove(backup.name);
+        const auto between = std::ranges::subrange(listed_.begin() + 1, listed_.end() - kNewestBackupsKept);
+        for (const BackupFile& backup : between) backups_->Remove(backup.name);
     } catch (...) {
-        // The save itself is done; the surplus goes at the next one.
+        // The save itself is done; the surplus goes at the next save that makes a backup.
     }
 }
 

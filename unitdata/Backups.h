@@ -50,13 +50,25 @@ bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImag
 bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
                  const MessageSink& sink, FileSystem& fs = NativeFileSystem(), const Clock& clock = CurrentLocalTime);
 
-// Used by every save, in `folder` (the unit files' folder) while the note's file is held.
-// Keeps `replaced` as the note's newest backup, on disk, unless `replacement` is the same content
-// or the newest backup already holds it; also clears a backup left half-made by a killed save.
-// Returns why nothing may be saved when the backup cannot be made.
-std::optional<NoteMessage> BackUpBeforeSave(Folder& folder, NoteSlot slot, const UnitImage& replaced,
-                                            const UnitImage& replacement, const Clock& clock);
-// After a successful save: removes the note's backups between the oldest and the newest kept.
-void PruneBackups(Folder& folder, NoteSlot slot) noexcept;
+// The backups of one save, in `folder` (the unit files' folder) while the note's file is held: made
+// before the swap, pruned after it, from one listing of the backup folder.
+class SaveBackups {
+public:
+    SaveBackups(Folder& folder, NoteSlot slot) : folder_(folder), slot_(slot) {}
+
+    // Keeps `replaced` as the note's newest backup, on disk, unless `replacement` is the same
+    // content or the newest backup already holds it; also clears a backup left half-made by a
+    // killed save. Returns why nothing may be saved when the backup cannot be made.
+    std::optional<NoteMessage> KeepBeforeSwap(const UnitImage& replaced, const UnitImage& replacement,
+                                              const Clock& clock);
+    // After a successful swap: removes the note's backups between the oldest and the newest kept.
+    void PruneAfterSwap() noexcept;
+
+private:
+    Folder& folder_;
+    NoteSlot slot_;
+    std::unique_ptr<Folder> backups_;
+    std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
+};
 
 }  // namespace velmoria

@@ -57,8 +57,8 @@ public:
     virtual std::unique_ptr<Folder> MakeSubfolder(std::string_view name) = 0;
     // The folder `name` inside this one; nullptr when there is none.
     virtual std::unique_ptr<Folder> OpenSubfolder(std::string_view name) = 0;
-    // The bare names of the entries in this folder.
-    virtual std::vector<std::string> ListNames() = 0;
+    // The bare names of the entries in this folder that are not folders.
+    virtual std::vector<std::string> ListFiles() = 0;
     // Opens an existing regular file for reading only; nullptr when the system refuses.
     virtual std::unique_ptr<HeldFile> OpenForReading(std::string_view name) = 0;
     // Creates `name` for writing, cutting a file already of that name to nothing.

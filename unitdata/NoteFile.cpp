@@ -79,11 +79,12 @@ void Replace(OpenNote& note, const UnitImage& image) {
 // Keeps what the save replaces, swaps the new content in and prunes the note's backups.
 bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replaced, const UnitImage& image,
           const MessageSink& sink, const Clock& clock) {
-    if (const auto refusal = BackUpBeforeSave(*note->folder, slot, replaced, image, clock)) {
+    SaveBackups backups(*note->folder, slot);
+    if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) {
         return Refuse(note, *refusal, sink);
     }
     Replace(*note, image);
-    PruneBackups(*note->folder, slot);
+    backups.PruneAfterSwap();
     return true;
 }
 

@@ -190,6 +190,15 @@ private:
     std::string name_;
 };
 
+// Whether a listed entry is a folder, or a link to one. Most file systems give the type in the
+// listing itself; the others are asked.
+bool IsFolder(int folderFd, const dirent& entry) {
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type == DT_REG) return false;
+    struct stat st {};
+    return ::fstatat(folderFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
 class PosixFolder final : public Folder {
 public:
     PosixFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -262,6 +271,7 @@ public:
     }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
+        if (std::unique_ptr<Folder> existing = OpenSubfolder(name)) return existing;
         const std::string bare(name);
         if (::mkdirat(fd_.get(), bare.c_str(), 0777) == 0) {
             FlushDescriptor(fd_.get(), FullPath(name));
@@ -279,7 +289,7 @@ public:
         return std::make_unique<PosixFolder>(fd, FullPath(name));
     }
 
-    std::vector<std::string> ListNames() override {
+    std::vector<std::string> ListFiles() override {
         // The listing reads through a descriptor of its own, as reading moves its position.
         const int fd = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) ThrowLastError(path_);
@@ -290,8 +300,7 @@ public:
         }
         std::vector<std::string> names;
         while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
+            if (!IsFolder(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
         }
         ::closedir(dir);
         return names;

@@ -218,7 +218,7 @@ public:
         return std::make_unique<Win32Folder>(path);
     }
 
-    std::vector<std::string> ListNames() override {
+    std::vector<std::string> ListFiles() override {
         const std::wstring pattern = SystemPath(Join(L"*"));
         WIN32_FIND_DATAW found{};
         const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
@@ -228,8 +228,7 @@ public:
         }
         std::vector<std::string> names;
         do {
-            const std::wstring_view name = found.cFileName;
-            if (name != L"." && name != L"..") names.push_back(Narrow(name));
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(Narrow(found.cFileName));
         } while (FindNextFileW(search, &found));
         FindClose(search);
         return names;

@@ -98,7 +98,7 @@ public:
         std::unique_ptr<Folder> real = real_->OpenSubfolder(name);
         return real ? std::make_unique<FaultyFolder>(std::move(real), true, plan_) : nullptr;
     }
-    std::vector<std::string> ListNames() override { return real_->ListNames(); }
+    std::vector<std::string> ListFiles() override { return real_->ListFiles(); }
     std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
         return Wrap(real_->OpenForReading(name), name);
     }
