@@ -12,6 +12,8 @@
 #include <windows.h>
 #endif
 
+#include "PipeReader.h"
+
 namespace velmoria::test {
 
 // Where a child's standard output or standard error goes.
@@ -44,7 +46,7 @@ public:
                  const ChildOptions& options = {});
     ~ChildProcess();  // kills it, should it still run
     ChildProcess(ChildProcess&&) noexcept;
-    ChildProcess& operator=(ChildProcess&&) noexcept;
+    ChildProcess& operator=(ChildProcess&&) = delete;
 
     // Waits up to `limit` until the captured standard output holds `bytes` bytes; false when the child
     // closed it with fewer, or the limit passed.
@@ -67,9 +69,17 @@ public:
     HANDLE Handle() const;  // for the Win32 calls that take a process
 #endif
 
+    // The system's side: how the child is started, waited for and ended. One definition per
+    // platform (ChildSystem.h); everything the platforms share is here.
+    class System;
+
 private:
-    class Running;
-    std::unique_ptr<Running> running_;
+    std::unique_ptr<System> system_;
+    // Each reader owns its pipe's read end, and ends with the pipe, that is, with the child.
+    std::unique_ptr<PipeReader> out_;
+    std::unique_ptr<PipeReader> err_;
+    std::optional<ChildEnding> ending_;
+    bool detached_ = false;
 };
 
 // What a child that ran to its end left.

@@ -12,8 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "ChildProcess.h"
-#include "PipeReader.h"
+#include "ChildSystem.h"
 
 extern char** environ;
 
@@ -64,14 +63,16 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-std::unique_ptr<PipeReader> ReaderOf(const FileDescriptor& readEnd) {
-    return std::make_unique<PipeReader>([fd = readEnd.get()](char* buffer, std::size_t size) -> std::size_t {
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, size);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) return 0;
-        }
-    });
+// A reader that owns the read end, so that the descriptor stays open for as long as it reads.
+std::unique_ptr<PipeReader> ReaderOf(std::unique_ptr<FileDescriptor> readEnd) {
+    return std::make_unique<PipeReader>(
+        [owned = std::shared_ptr<FileDescriptor>(std::move(readEnd))](char* buffer, std::size_t size) -> std::size_t {
+            for (;;) {
+                const ssize_t got = ::read(owned->get(), buffer, size);
+                if (got >= 0) return static_cast<std::size_t>(got);
+                if (errno != EINTR) return 0;
+            }
+        });
 }
 
 ChildEnding EndingOf(int status, bool killedByUs) {
@@ -100,120 +101,82 @@ void AwaitEnd(pid_t pid, std::chrono::milliseconds limit) {
     }
 }
 
-}  // namespace
-
-class ChildProcess::Running {
+class PosixChild final : public ChildProcess::System {
 public:
-    Running(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-            const ChildOptions& options) {
-        std::vector<std::string> words{program.string()};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
+    explicit PosixChild(pid_t pid) : pid_(pid) {}
 
-        SpawnActions actions;
-        posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        std::optional<Pipe> out;
-        std::optional<Pipe> err;
-        if (options.out == Output::Capture) {
-            out.emplace();
-            posix_spawn_file_actions_adddup2(actions.get(), out->writeEnd->get(), STDOUT_FILENO);
-        }
-        if (options.err == Output::Capture) {
-            err.emplace();
-            posix_spawn_file_actions_adddup2(actions.get(), err->writeEnd->get(), STDERR_FILENO);
-        }
-        if (options.out == Output::Discard) {
-            posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        }
-        if (options.err == Output::Discard) {
-            posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        }
-        if (!options.workingFolder.empty()) {
-            posix_spawn_file_actions_addchdir_np(actions.get(), options.workingFolder.c_str());
-        }
-        const int error = ::posix_spawn(&pid_, program.c_str(), actions.get(), nullptr, argv.data(), environ);
-        if (error != 0) Fail("cannot start " + program.string(), error);
-
-        // Only the child holds the write ends now, so each pipe ends when the child does.
-        if (out) {
-            out->writeEnd->Close();
-            outEnd_ = std::move(out->readEnd);
-            out_ = ReaderOf(*outEnd_);
-        }
-        if (err) {
-            err->writeEnd->Close();
-            errEnd_ = std::move(err->readEnd);
-            err_ = ReaderOf(*errEnd_);
-        }
+    std::optional<ChildEnding> WaitForEnd(std::chrono::milliseconds limit) override {
+        AwaitEnd(pid_, limit);
+        return Reap(WNOHANG, false);
     }
 
-    ~Running() {
-        if (!ending_ && !detached_) Kill();
+    ChildEnding KillNow() override {
+        ::kill(pid_, SIGKILL);
+        return *Reap(0, true);
     }
 
-    void Detach() { detached_ = true; }
-
-    bool WaitForOutput(std::size_t bytes, std::chrono::milliseconds limit) {
-        return out_ && out_->WaitFor(bytes, limit);
-    }
-
-    std::optional<ChildEnding> Wait(std::chrono::milliseconds limit) {
-        if (!ending_) {
-            AwaitEnd(pid_, limit);
-            Reap(WNOHANG, false);
-        }
-        return ending_;
-    }
-
-    ChildEnding Kill() {
-        if (!ending_) {
-            ::kill(pid_, SIGKILL);
-            Reap(0, true);
-        }
-        return *ending_;
-    }
-
-    std::string CapturedOutput() { return out_ ? out_->Whole() : std::string(); }
-    std::string CapturedError() { return err_ ? err_->Whole() : std::string(); }
-    unsigned long Id() const { return static_cast<unsigned long>(pid_); }
+    unsigned long Id() const override { return static_cast<unsigned long>(pid_); }
 
 private:
-    void Reap(int flags, bool killedByUs) {
+    std::optional<ChildEnding> Reap(int flags, bool killedByUs) {
         int status = 0;
         pid_t reaped = 0;
         do {
             reaped = ::waitpid(pid_, &status, flags);
         } while (reaped < 0 && errno == EINTR);
-        if (reaped == pid_) ending_ = EndingOf(status, killedByUs);
+        if (reaped != pid_) return std::nullopt;
+        return EndingOf(status, killedByUs);
     }
 
-    pid_t pid_ = 0;
-    std::optional<ChildEnding> ending_;
-    bool detached_ = false;
-    // Declared after the descriptors they read, the readers go first.
-    std::unique_ptr<FileDescriptor> outEnd_;
-    std::unique_ptr<FileDescriptor> errEnd_;
-    std::unique_ptr<PipeReader> out_;
-    std::unique_ptr<PipeReader> err_;
+    pid_t pid_;
 };
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                           const ChildOptions& options)
-    : running_(std::make_unique<Running>(program, arguments, options)) {}
-ChildProcess::~ChildProcess() = default;
-ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
-ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
+}  // namespace
 
-bool ChildProcess::WaitForOutput(std::size_t bytes, std::chrono::milliseconds limit) {
-    return running_->WaitForOutput(bytes, limit);
+std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,
+                                                 const std::vector<std::string>& arguments, const ChildOptions& options,
+                                                 CapturedStreams& captured) {
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    SpawnActions actions;
+    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::optional<Pipe> out;
+    std::optional<Pipe> err;
+    if (options.out == Output::Capture) {
+        out.emplace();
+        posix_spawn_file_actions_adddup2(actions.get(), out->writeEnd->get(), STDOUT_FILENO);
+    }
+    if (options.err == Output::Capture) {
+        err.emplace();
+        posix_spawn_file_actions_adddup2(actions.get(), err->writeEnd->get(), STDERR_FILENO);
+    }
+    if (options.out == Output::Discard) {
+        posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (options.err == Output::Discard) {
+        posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (!options.workingFolder.empty()) {
+        posix_spawn_file_actions_addchdir_np(actions.get(), options.workingFolder.c_str());
+    }
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    if (error != 0) Fail("cannot start " + program.string(), error);
+
+    // Only the child holds the write ends now, so each pipe ends when the child does.
+    if (out) {
+        out->writeEnd->Close();
+        captured.out = ReaderOf(std::move(out->readEnd));
+    }
+    if (err) {
+        err->writeEnd->Close();
+        captured.err = ReaderOf(std::move(err->readEnd));
+    }
+    return std::make_unique<PosixChild>(pid);
 }
-std::optional<ChildEnding> ChildProcess::Wait(std::chrono::milliseconds limit) { return running_->Wait(limit); }
-ChildEnding ChildProcess::Kill() { return running_->Kill(); }
-void ChildProcess::Detach() { running_->Detach(); }
-std::string ChildProcess::CapturedOutput() { return running_->CapturedOutput(); }
-std::string ChildProcess::CapturedError() { return running_->CapturedError(); }
-unsigned long ChildProcess::Id() const { return running_->Id(); }
 
 }  // namespace velmoria::test

@@ -1,8 +1,7 @@
 // Children started with CreateProcessW, ended with TerminateProcess, which runs none of their code.
 #include <stdexcept>
 
-#include "ChildProcess.h"
-#include "PipeReader.h"
+#include "ChildSystem.h"
 #include "Win32Handle.h"
 
 namespace velmoria::test {
@@ -86,97 +85,36 @@ struct Pipe {
     Win32Handle writeEnd;
 };
 
-std::unique_ptr<PipeReader> ReaderOf(const Win32Handle& readEnd) {
-    return std::make_unique<PipeReader>([handle = readEnd.get()](char* buffer, std::size_t size) -> std::size_t {
-        DWORD got = 0;
-        if (!::ReadFile(handle, buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
-        return got;
-    });
+// A reader that owns the read end, so that the handle stays open for as long as it reads.
+std::unique_ptr<PipeReader> ReaderOf(Win32Handle readEnd) {
+    return std::make_unique<PipeReader>(
+        [owned = std::make_shared<Win32Handle>(std::move(readEnd))](char* buffer, std::size_t size) -> std::size_t {
+            DWORD got = 0;
+            if (!::ReadFile(owned->get(), buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
+            return got;
+        });
 }
 
-}  // namespace
-
-class ChildProcess::Running {
+class Win32Child final : public ChildProcess::System {
 public:
-    Running(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-            const ChildOptions& options) {
-        std::wstring commandLine = CommandLine(program, arguments);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        // Standard handles are handed over only when one is redirected; a window program needs none.
-        const bool redirecting = options.out != Output::Inherit || options.err != Output::Inherit;
-        Win32Handle nul;
-        std::optional<Pipe> out;
-        std::optional<Pipe> err;
-        if (redirecting) {
-            SECURITY_ATTRIBUTES inheritable = Inheritable();
-            nul.Reset(::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!nul) Fail("cannot open NUL");
-            if (options.out == Output::Capture) out.emplace();
-            if (options.err == Output::Capture) err.emplace();
-            const auto target = [&](Output output, const std::optional<Pipe>& pipe, DWORD own) {
-                if (pipe) return pipe->writeEnd.get();
-                return output == Output::Discard ? nul.get() : ::GetStdHandle(own);
-            };
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdInput = nul.get();
-            startup.hStdOutput = target(options.out, out, STD_OUTPUT_HANDLE);
-            startup.hStdError = target(options.err, err, STD_ERROR_HANDLE);
-        }
-        const wchar_t* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
-        PROCESS_INFORMATION started{};
-        if (!StartProcess(program, commandLine, redirecting, folder, startup, started)) {
-            Fail("cannot start " + Utf8(program));
-        }
-        process_.Reset(started.hProcess);
-        ::CloseHandle(started.hThread);
-        id_ = started.dwProcessId;
+    Win32Child(HANDLE process, DWORD id) : process_(process), id_(id) {}
 
-        // Only the child holds the write ends now, so each pipe ends when the child does.
-        if (out) {
-            out->writeEnd.Reset();
-            outEnd_ = std::move(out->readEnd);
-            out_ = ReaderOf(outEnd_);
+    std::optional<ChildEnding> WaitForEnd(std::chrono::milliseconds limit) override {
+        if (::WaitForSingleObject(process_.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
+            return std::nullopt;
         }
-        if (err) {
-            err->writeEnd.Reset();
-            errEnd_ = std::move(err->readEnd);
-            err_ = ReaderOf(errEnd_);
-        }
+        return ChildEnding{.killed = false, .exitCode = ExitCode()};
     }
 
-    ~Running() {
-        if (!ending_ && !detached_) Kill();
+    ChildEnding KillNow() override {
+        ::TerminateProcess(process_.get(), kKilledCode);
+        ::WaitForSingleObject(process_.get(), INFINITE);
+        const int code = ExitCode();
+        return {.killed = code == static_cast<int>(kKilledCode), .exitCode = code};
     }
 
-    void Detach() { detached_ = true; }
-
-    bool WaitForOutput(std::size_t bytes, std::chrono::milliseconds limit) {
-        return out_ && out_->WaitFor(bytes, limit);
-    }
-
-    std::optional<ChildEnding> Wait(std::chrono::milliseconds limit) {
-        if (!ending_ && ::WaitForSingleObject(process_.get(), static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0) {
-            ending_ = {.killed = false, .exitCode = ExitCode()};
-        }
-        return ending_;
-    }
-
-    ChildEnding Kill() {
-        if (!ending_) {
-            ::TerminateProcess(process_.get(), kKilledCode);
-            ::WaitForSingleObject(process_.get(), INFINITE);
-            const int code = ExitCode();
-            ending_ = {.killed = code == static_cast<int>(kKilledCode), .exitCode = code};
-        }
-        return *ending_;
-    }
-
-    std::string CapturedOutput() { return out_ ? out_->Whole() : std::string(); }
-    std::string CapturedError() { return err_ ? err_->Whole() : std::string(); }
-    unsigned long Id() const { return id_; }
-    HANDLE Handle() const { return process_.get(); }
+    unsigned long Id() const override { return id_; }
+    HANDLE Handle() const override { return process_.get(); }
 
 private:
     int ExitCode() const {
@@ -186,32 +124,56 @@ private:
     }
 
     Win32Handle process_;
-    DWORD id_ = 0;
-    std::optional<ChildEnding> ending_;
-    bool detached_ = false;
-    // Declared after the handles they read, the readers go first.
-    Win32Handle outEnd_;
-    Win32Handle errEnd_;
-    std::unique_ptr<PipeReader> out_;
-    std::unique_ptr<PipeReader> err_;
+    DWORD id_;
 };
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                           const ChildOptions& options)
-    : running_(std::make_unique<Running>(program, arguments, options)) {}
-ChildProcess::~ChildProcess() = default;
-ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
-ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
+}  // namespace
 
-bool ChildProcess::WaitForOutput(std::size_t bytes, std::chrono::milliseconds limit) {
-    return running_->WaitForOutput(bytes, limit);
+std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,
+                                                 const std::vector<std::string>& arguments, const ChildOptions& options,
+                                                 CapturedStreams& captured) {
+    std::wstring commandLine = CommandLine(program, arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    // Standard handles are handed over only when one is redirected; a window program needs none.
+    const bool redirecting = options.out != Output::Inherit || options.err != Output::Inherit;
+    Win32Handle nul;
+    std::optional<Pipe> out;
+    std::optional<Pipe> err;
+    if (redirecting) {
+        SECURITY_ATTRIBUTES inheritable = Inheritable();
+        nul.Reset(::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!nul) Fail("cannot open NUL");
+        if (options.out == Output::Capture) out.emplace();
+        if (options.err == Output::Capture) err.emplace();
+        const auto target = [&](Output output, const std::optional<Pipe>& pipe, DWORD own) {
+            if (pipe) return pipe->writeEnd.get();
+            return output == Output::Discard ? nul.get() : ::GetStdHandle(own);
+        };
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nul.get();
+        startup.hStdOutput = target(options.out, out, STD_OUTPUT_HANDLE);
+        startup.hStdError = target(options.err, err, STD_ERROR_HANDLE);
+    }
+    const wchar_t* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
+    PROCESS_INFORMATION started{};
+    if (!StartProcess(program, commandLine, redirecting, folder, startup, started)) {
+        Fail("cannot start " + Utf8(program));
+    }
+    ::CloseHandle(started.hThread);
+    auto child = std::make_unique<Win32Child>(started.hProcess, started.dwProcessId);
+
+    // Only the child holds the write ends now, so each pipe ends when the child does.
+    if (out) {
+        out->writeEnd.Reset();
+        captured.out = ReaderOf(std::move(out->readEnd));
+    }
+    if (err) {
+        err->writeEnd.Reset();
+        captured.err = ReaderOf(std::move(err->readEnd));
+    }
+    return child;
 }
-std::optional<ChildEnding> ChildProcess::Wait(std::chrono::milliseconds limit) { return running_->Wait(limit); }
-ChildEnding ChildProcess::Kill() { return running_->Kill(); }
-void ChildProcess::Detach() { running_->Detach(); }
-std::string ChildProcess::CapturedOutput() { return running_->CapturedOutput(); }
-std::string ChildProcess::CapturedError() { return running_->CapturedError(); }
-unsigned long ChildProcess::Id() const { return running_->Id(); }
-HANDLE ChildProcess::Handle() const { return running_->Handle(); }
 
 }  // namespace velmoria::test

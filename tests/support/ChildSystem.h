@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "PipeReader.h"
+
+namespace velmoria::test {
+
+// A started process as the system knows it. Its ending is asked for once: ChildProcess keeps it.
+class ChildProcess::System {
+public:
+    virtual ~System() = default;
+    // The ending, once the process has ended within `limit`; nothing while it still runs.
+    virtual std::optional<ChildEnding> WaitForEnd(std::chrono::milliseconds limit) = 0;
+    // Ends it at once, running none of its code, and waits until it is gone.
+    virtual ChildEnding KillNow() = 0;
+    virtual unsigned long Id() const = 0;
+#ifdef _WIN32
+    virtual HANDLE Handle() const = 0;
+#endif
+};
+
+// What a started child's captured streams are read by; empty for a stream that is not captured.
+struct CapturedStreams {
+    std::unique_ptr<PipeReader> out;
+    std::unique_ptr<PipeReader> err;
+};
+
+// Starts the program as the options say; throws std::runtime_error when it cannot. Defined once per
+// platform.
+std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,
+                                                 const std::vector<std::string>& arguments, const ChildOptions& options,
+                                                 CapturedStreams& captured);
+
+}  // namespace velmoria::test
