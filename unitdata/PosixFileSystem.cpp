@@ -93,6 +93,8 @@ class PosixHeldFile final : public HeldFile {
 public:
     PosixHeldFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
+    int fd() const { return fd_.get(); }
+
     std::uint64_t Size() override {
         struct stat st {};
         if (::fstat(fd_.get(), &st) != 0) ThrowLastError(path_);
@@ -222,12 +224,8 @@ public:
     }
 
     std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
-        const int fd = ::openat(fd_.get(), std::string(name).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return nullptr;
-        auto file = std::make_unique<PosixHeldFile>(fd, FullPath(name));
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;
+        std::unique_ptr<PosixHeldFile> file = OpenRegularFile(name, O_RDWR);
+        if (!file || ::flock(file->fd(), LOCK_EX | LOCK_NB) != 0) return nullptr;
         return file;
     }
 
@@ -306,14 +304,7 @@ public:
         return names;
     }
 
-    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
-        const int fd = ::openat(fd_.get(), std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return nullptr;
-        auto file = std::make_unique<PosixHeldFile>(fd, FullPath(name));
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-        return file;
-    }
+    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override { return OpenRegularFile(name, O_RDONLY); }
 
     std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
         const int fd = ::openat(fd_.get(), std::string(name).c_str(),
@@ -331,6 +322,16 @@ public:
     void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
 
 private:
+    // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.
+    std::unique_ptr<PosixHeldFile> OpenRegularFile(std::string_view name, int access) {
+        const int fd = ::openat(fd_.get(), std::string(name).c_str(), access | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return nullptr;
+        auto file = std::make_unique<PosixHeldFile>(fd, FullPath(name));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+        return file;
+    }
+
     Descriptor fd_;
     std::string path_;
 };

@@ -163,14 +163,7 @@ public:
     }
 
     std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
-        const std::wstring path = Join(Widen(name));
-        const std::wstring systemPath = SystemPath(path);
-        const HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        auto file = std::make_unique<Win32HeldFile>(handle, path);
-        if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;
-        return file;
+        return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0);
     }
 
     std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
@@ -235,13 +228,7 @@ public:
     }
 
     std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
-        const std::wstring path = Join(Widen(name));
-        const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        auto file = std::make_unique<Win32HeldFile>(handle, path);
-        if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;
-        return file;
+        return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ);
     }
 
     std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
@@ -270,6 +257,17 @@ public:
     void Remove(std::string_view name) noexcept override { DeleteFileW(SystemPath(Join(Widen(name))).c_str()); }
 
 private:
+    // An existing file on a disk, opened as asked; nullptr when the system refuses or it is a device.
+    std::unique_ptr<HeldFile> OpenDiskFile(std::string_view name, DWORD access, DWORD sharing) const {
+        const std::wstring path = Join(Widen(name));
+        const HANDLE handle = CreateFileW(SystemPath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        auto file = std::make_unique<Win32HeldFile>(handle, path);
+        if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;
+        return file;
+    }
+
     std::wstring Join(const std::wstring& name) const {
         std::wstring full = path_;
         if (!full.empty() && full.back() != L'\\' && full.back() != L'/') full += L'\\';
