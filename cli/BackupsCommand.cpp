@@ -23,13 +23,14 @@ NoteReport ReadOne(const std::string& directory, const BackupFile& backup, FileS
 
 ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, const Streams& streams,
                       FileSystem& fs) {
-    // The core lists no backups for a folder it cannot enter; say so rather than list nothing.
-    if (!fs.Enter(directory)) {
-        streams.Report(FolderUnavailableMessage(directory).text);
+    KeptMessage message;
+    const std::optional<std::vector<BackupFile>> backups = ListBackups(directory, arguments.note, message.Sink(), fs);
+    if (!backups) {
+        streams.Report(message.text);
         return kNoteFailed;
     }
     std::vector<NoteReport> reports;
-    for (const BackupFile& backup : ListBackups(directory, arguments.note, fs)) {
+    for (const BackupFile& backup : *backups) {
         reports.push_back(ReadOne(directory, backup, fs));
     }
     if (reports.empty() && !arguments.json) {

@@ -12,14 +12,19 @@ ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, 
     const NoteSlot note = arguments.note.value();
     KeptMessage message;
     const MessageSink sink = message.Sink();
-    UnitImage restored{};
-    const bool done =
-        RestoreSlot(directory, note, arguments.backupName, sink, fs) && LoadSlot(directory, note, restored, sink, fs);
-    if (!done) {
+    const std::optional<Restored> restored = RestoreSlot(directory, note, arguments.backupName, sink, fs);
+    UnitImage image{};
+    if (!restored || !LoadSlot(directory, note, image, sink, fs)) {
         streams.Report(message.text);
         return kNoteFailed;
     }
-    streams.out << PlainReport(ReportOf(note, NoteFileName(note), restored));
+    if (restored->changed) {
+        streams.out << restored->backup << " を " << NoteFileName(note) << " に戻しました.\n";
+    } else {
+        streams.out << NoteFileName(note) << " はすでに " << restored->backup
+                    << " と同じ内容です. 何も書き込んでいません.\n";
+    }
+    streams.out << PlainReport(ReportOf(note, NoteFileName(note), image));
     return kDone;
 }
 

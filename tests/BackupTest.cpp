@@ -5,7 +5,12 @@
 
 #include "Backups.h"
 #include "NoteFile.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TestFolder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace velmoria {
 namespace {
@@ -34,9 +39,10 @@ protected:
         const auto putContent = [&content](UnitImage& image) { image = content; };
         return EditSlot(folder.path(), slot, putContent, log.Sink(), NativeFileSystem(), clock.Get());
     }
-    std::vector<std::string> Names(std::optional<NoteSlot> slot) const {
+    std::vector<std::string> Names(std::optional<NoteSlot> slot) {
         std::vector<std::string> names;
-        for (const BackupFile& backup : ListBackups(folder.path(), slot)) names.push_back(backup.name);
+        const std::vector<BackupFile> backups = ListBackups(folder.path(), slot, log.Sink()).value();
+        for (const BackupFile& backup : backups) names.push_back(backup.name);
         return names;
     }
     std::vector<std::uint8_t> ReadBackupFile(const std::string& name) const {
@@ -154,7 +160,7 @@ TEST_F(BackupTest, ListIsByNoteOldestFirst) {
     EXPECT_EQ(Names(1), (std::vector<std::string>{"UNIT1-20251231-235959.DAT", "UNIT1-20261216-024500.DAT",
                                                   "UNIT1-20261216-024500-2.DAT", "UNIT1-20261216-024500-9.DAT",
                                                   "UNIT1-20261216-024500-10.DAT"}));
-    const std::vector<BackupFile> all = ListBackups(folder.path(), std::nullopt);
+    const std::vector<BackupFile> all = ListBackups(folder.path(), std::nullopt, log.Sink()).value();
     ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all.front(), (BackupFile{0, "UNIT0-20270101-000000.DAT"}));
     EXPECT_EQ(all.back(), (BackupFile{3, "UNIT3-20260101-000000.DAT"}));
@@ -162,7 +168,11 @@ TEST_F(BackupTest, ListIsByNoteOldestFirst) {
     EXPECT_TRUE(Names(2).empty());
 
     TestFolder empty;
-    EXPECT_TRUE(ListBackups(empty.path(), std::nullopt).empty());
+    EXPECT_EQ(ListBackups(empty.path(), std::nullopt, log.Sink()), std::vector<BackupFile>{});
+    EXPECT_TRUE(log.messages.empty());
+    // A folder that cannot be entered is said to be so, not taken for one without backups.
+    EXPECT_EQ(ListBackups(empty.path() + "/missing", std::nullopt, log.Sink()), std::nullopt);
+    EXPECT_EQ(OnlyProblem(), NoteProblem::FolderUnavailable);
 }
 
 TEST_F(BackupTest, FileInThePlaceOfTheBackupFolderStopsTheSave) {
@@ -232,16 +242,14 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoUsableBackupOfTheNote) {
         {"notes.txt", NoteProblem::BackupOfOtherNote},
         {"../UNIT1.DAT.txt", NoteProblem::BackupOfOtherNote},
         {"UNIT1-20261216-024501.DAT", NoteProblem::BackupWrongSize},
-        {"UNIT1-20261216-024502.DAT", NoteProblem::OpenRefused},
+        {"UNIT1-20261216-024502.DAT", NoteProblem::BackupNotAFile},
     };
     for (const auto& [name, problem] : refused) {
         SCOPED_TRACE(name);
         log.messages.clear();
         EXPECT_FALSE(RestoreSlot(folder.path(), 1, name, log.Sink()));
         EXPECT_EQ(OnlyProblem(), problem);
-        if (problem != NoteProblem::OpenRefused) {
-            EXPECT_NE(log.messages.front().text.find("何も書き込んでいません"), std::string::npos);
-        }
+        EXPECT_NE(log.messages.front().text.find("何も書き込んでいません"), std::string::npos);
         EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
     }
     // A folder of a backup's name is no backup either.
@@ -264,6 +272,135 @@ TEST_F(BackupTest, ReadBackupGivesTheWholeBackupOrLeavesTheImage) {
               "ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
     EXPECT_EQ(image, PatternImage(9));
 }
+
+// Names keep the order the backups were made in, whatever the clock does: once it went back, a
+// backup takes the newest's time with the next number.
+TEST_F(BackupTest, ClockGoingBackKeepsTheOrderTheBackupsWereMadeIn) {
+    struct Save {
+        const char* what;
+        LocalTime at;
+        const char* name;
+    };
+    const std::vector<Save> saves = {
+        {"first", {2026, 12, 16, 2, 45, 0}, "UNIT1-20261216-024500.DAT"},
+        {"an hour back", {2026, 12, 16, 1, 45, 0}, "UNIT1-20261216-024500-2.DAT"},
+        {"a day back", {2026, 12, 15, 1, 45, 0}, "UNIT1-20261216-024500-3.DAT"},
+        {"past the newest again", {2026, 12, 16, 3, 0, 0}, "UNIT1-20261216-030000.DAT"},
+        {"back once more", {2026, 12, 16, 2, 0, 0}, "UNIT1-20261216-030000-2.DAT"},
+    };
+    folder.Write("UNIT1.DAT", PatternImage(0));
+    std::uint8_t seed = 0;
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.what);
+        clock.now = save.at;
+        ASSERT_TRUE(SaveOver(1, PatternImage(++seed)));
+        EXPECT_EQ(Names(1).back(), save.name);
+        EXPECT_EQ(ReadBackupFile(save.name), Bytes(PatternImage(seed - 1)));
+    }
+
+    // The newest is the last one made, so a restore puts back what the last save replaced.
+    const std::optional<Restored> restored =
+        RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->backup, saves.back().name);
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(seed - 1)));
+
+    // Pruning, with the clock going back a day at every save, still keeps the oldest.
+    for (int save = 0; save < 12; ++save) {
+        --clock.now.day;
+        ASSERT_TRUE(SaveOver(1, PatternImage(++seed)));
+    }
+    const std::vector<std::string> kept = Names(1);
+    ASSERT_EQ(kept.size(), 1 + kNewestBackupsKept);
+    EXPECT_EQ(kept.front(), saves.front().name);
+    EXPECT_EQ(ReadBackupFile(kept.front()), Bytes(PatternImage(0)));
+    EXPECT_EQ(ReadBackupFile(kept.back()), Bytes(PatternImage(seed - 1)));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// A restore takes the newest backup that would change the note: one cut short after its backup
+// finishes when run again, and a second restore undoes the first.
+TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));  // 024500 holds 1
+    clock.now.minute = 46;
+    ASSERT_TRUE(SaveOver(1, PatternImage(3)));  // 024600 holds 2
+
+    clock.now.minute = 47;
+    test::FaultyFileSystem failing(test::FaultStep::CommitReplacement, test::Throws());
+    EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), failing, clock.Get()));
+    EXPECT_EQ(OnlyProblem(), NoteProblem::SaveFailed);
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
+    EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024700.DAT"), Bytes(PatternImage(3)));
+
+    log.messages.clear();
+    clock.now.minute = 48;
+    std::optional<Restored> restored =
+        RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", true}));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+    // What it replaced was kept by the restore that was cut short.
+    EXPECT_EQ(Names(1).back(), "UNIT1-20261216-024700.DAT");
+
+    clock.now.minute = 49;
+    restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->backup, "UNIT1-20261216-024700.DAT");
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// A backup that holds what the note holds already is put back by writing nothing, and said so.
+TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));
+    ++clock.now.minute;
+    ASSERT_TRUE(
+        RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(), clock.Get()));
+    const auto before = folder.Snapshot();
+
+    ++clock.now.minute;
+    std::optional<Restored> restored =
+        RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(), clock.Get());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024500.DAT", false}));
+    EXPECT_EQ(folder.Snapshot(), before);
+
+    // Without a name, when every backup holds what the note holds: the newest, and nothing written.
+    folder.Write("UNIT1.DAT", PatternImage(2));
+    std::filesystem::remove(folder.At(kBackups + "/UNIT1-20261216-024500.DAT"));
+    const auto alike = folder.Snapshot();
+    restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", false}));
+    EXPECT_EQ(folder.Snapshot(), alike);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+#ifndef _WIN32
+// A pipe, which an open would wait on until another program opened its other end, is never opened:
+// it is passed over when the backups are listed or chosen from, and refused when named.
+TEST_F(BackupTest, PipeAmongTheBackupsIsNeverWaitedOn) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));
+    const std::string pipe = "UNIT1-29991231-235959.DAT";
+    ASSERT_EQ(::mkfifo(folder.At(kBackups + "/" + pipe).c_str(), 0666), 0);
+
+    EXPECT_EQ(Names(1), std::vector<std::string>{"UNIT1-20261216-024500.DAT"});
+    ++clock.now.second;
+    ASSERT_TRUE(SaveOver(1, PatternImage(3)));
+    EXPECT_EQ(ReadBackupFile(Names(1).back()), Bytes(PatternImage(2)));
+    EXPECT_FALSE(RestoreSlot(folder.path(), 1, pipe, log.Sink()));
+    EXPECT_EQ(OnlyProblem(), NoteProblem::BackupNotAFile);
+    EXPECT_EQ(log.messages.front().text,
+              "バックアップ UNIT1-29991231-235959.DAT はファイルではありません. 何も書き込んでいません.");
+    log.messages.clear();
+    ++clock.now.second;
+    ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+}
+#endif
 
 }  // namespace
 }  // namespace velmoria

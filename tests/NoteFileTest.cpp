@@ -13,6 +13,8 @@
 #include <windows.h>
 
 #include "WideText.h"
+#else
+#include <sys/stat.h>
 #endif
 
 namespace velmoria {
@@ -288,6 +290,28 @@ TEST_F(NoteFileTest, SaveKeepsTheFilePermissions) {
     EXPECT_EQ(std::filesystem::status(folder.At("UNIT1.DAT")).permissions(), std::filesystem::perms(0640));
 }
 
+#endif
+
+#ifndef _WIN32
+// A pipe in the place of the unit file or of its replacement is refused at once: opening one can
+// wait until another program opens its other end.
+TEST_F(NoteFileTest, PipeIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(folder.At("UNIT1.DAT").c_str(), 0666), 0);
+    const auto noEdit = [](UnitImage&) {};
+    EXPECT_FALSE(Load(1));
+    EXPECT_FALSE(EditSlot(folder.path(), 1, noEdit, log.Sink()));
+    for (const NoteMessage& message : log.messages) EXPECT_EQ(message.text, kOpenRefused);
+
+    log.messages.clear();
+    folder.Write("UNIT2.DAT", PatternImage(1));
+    ASSERT_EQ(::mkfifo(folder.At(ReplacementName("UNIT2.DAT")).c_str(), 0666), 0);
+    EXPECT_FALSE(Save(2, PatternImage(2), PatternImage(1)));
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages.front().problem, NoteProblem::SaveFailed);
+    EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(PatternImage(1)));
+    // The failed save cleared the name away, so the next one goes through.
+    EXPECT_TRUE(Save(2, PatternImage(2), PatternImage(1)));
+}
 #endif
 
 }  // namespace

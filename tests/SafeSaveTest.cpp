@@ -20,7 +20,38 @@ using test::TestFolder;
 
 const std::string kBackups(kBackupFolder);
 
-bool IsBackupStep(FaultStep step) { return step >= FaultStep::MakeBackupFolder; }
+// What a save that fails at a step leaves.
+enum class Outcome {
+    ReadFails,      // thrown before anything is written
+    BackupFails,    // nothing written, and said so
+    SaveFails,      // the backup made, the file untouched, and said so
+    SwapNotFlushed  // thrown after the swap: the file holds the new content, the backup the old
+};
+
+Outcome OutcomeOf(FaultStep step) {
+    switch (step) {
+        case FaultStep::ReadNote:
+            return Outcome::ReadFails;
+        case FaultStep::CreateReplacement:
+        case FaultStep::WriteReplacement:
+        case FaultStep::FlushReplacement:
+        case FaultStep::CloseReplacement:
+        case FaultStep::CommitReplacement:
+            return Outcome::SaveFails;
+        case FaultStep::FlushSwap:
+            return Outcome::SwapNotFlushed;
+        case FaultStep::MakeBackupFolder:
+        case FaultStep::CreateBackup:
+        case FaultStep::WriteBackup:
+        case FaultStep::FlushBackup:
+        case FaultStep::CloseBackup:
+        case FaultStep::RenameBackup:
+        case FaultStep::FlushBackupFolder:
+        case FaultStep::FlushGameFolder:
+            return Outcome::BackupFails;
+    }
+    return Outcome::ReadFails;
+}
 
 // Every file in the backup folder is a backup of note 1 holding `content`; returns how many.
 std::size_t ExpectOnlyBackupsOf(const TestFolder& folder, const UnitImage& content) {
@@ -33,58 +64,77 @@ std::size_t ExpectOnlyBackupsOf(const TestFolder& folder, const UnitImage& conte
     return names.size();
 }
 
-class SafeSaveTest : public testing::TestWithParam<FaultStep> {};
+void ExpectNothingSavedMessages(const MessageLog& log, NoteProblem problem) {
+    ASSERT_EQ(log.messages.size(), 2u);
+    for (const NoteMessage& message : log.messages) {
+        EXPECT_EQ(message.problem, problem);
+        EXPECT_NE(message.text.find("何も保存していません"), std::string::npos) << message.text;
+        EXPECT_NE(message.text.find("ディスクがいっぱいです"), std::string::npos) << message.text;
+    }
+}
 
-TEST_P(SafeSaveTest, FailureLeavesTheOldContentAndNoStrayFile) {
+class SafeSaveTest : public testing::TestWithParam<test::FaultStepInfo> {};
+
+TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
+    const FaultStep step = GetParam().step;
     TestFolder folder;
     MessageLog log;
     const UnitImage original = PatternImage(1);
     folder.Write("UNIT1.DAT", original);
-    FaultyFileSystem failing(GetParam(), test::Throws());
+    FaultyFileSystem failing(step, test::Throws());
     const auto save = [&] { return SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), failing); };
     const auto flipOneBit = [](UnitImage& image) { image[25] ^= 1; };
     const auto edit = [&] { return EditSlot(folder.path(), 1, flipOneBit, log.Sink(), failing); };
 
-    if (IsBackupStep(GetParam())) {
-        // A backup that cannot be made stops the save before it writes anything, and says so.
-        EXPECT_FALSE(save());
-        EXPECT_FALSE(edit());
-        ASSERT_EQ(log.messages.size(), 2u);
-        for (const NoteMessage& message : log.messages) {
-            EXPECT_EQ(message.problem, NoteProblem::BackupFailed);
-            EXPECT_NE(message.text.find("何も保存していません"), std::string::npos) << message.text;
-            EXPECT_NE(message.text.find("ディスクがいっぱいです"), std::string::npos) << message.text;
+    UnitImage current = original;
+    switch (OutcomeOf(step)) {
+        case Outcome::ReadFails:
+            EXPECT_THROW(save(), FileError);
+            EXPECT_THROW(edit(), FileError);
+            EXPECT_TRUE(log.messages.empty());
+            EXPECT_FALSE(folder.Exists(kBackups));
+            break;
+        case Outcome::BackupFails: {
+            EXPECT_FALSE(save());
+            EXPECT_FALSE(edit());
+            ExpectNothingSavedMessages(log, NoteProblem::BackupFailed);
+            // A backup already named stays, and the second save relies on it; a folder the failed
+            // save made goes again while it is empty.
+            const bool named = step == FaultStep::FlushBackupFolder || step == FaultStep::FlushGameFolder;
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), named ? 1u : 0u);
+            EXPECT_EQ(folder.Exists(kBackups), named);
+            break;
         }
-    } else {
-        EXPECT_THROW(save(), FileError);
-        EXPECT_THROW(edit(), FileError);
-        EXPECT_TRUE(log.messages.empty());
-        // The backup was made before the swap failed, and only once: the second save found it.
-        EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
+        case Outcome::SaveFails:
+            EXPECT_FALSE(save());
+            EXPECT_FALSE(edit());
+            ExpectNothingSavedMessages(log, NoteProblem::SaveFailed);
+            // The backup was made before the swap failed, and only once: the second save found it.
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
+            break;
+        case Outcome::SwapNotFlushed:
+            EXPECT_THROW(save(), FileError);
+            EXPECT_TRUE(log.messages.empty());
+            current = PatternImage(2);
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
+            break;
     }
 
-    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(original));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(current));
     for (const std::string& name : folder.Entries()) EXPECT_TRUE(name == "UNIT1.DAT" || name == kBackups) << name;
-    ExpectOnlyBackupsOf(folder, original);
+    if (folder.Exists(kBackups)) {
+        for (const std::string& name : folder.Entries(kBackups)) EXPECT_TRUE(BackupSlot(name)) << name;
+    }
 
     // The file is released again: the next save goes through.
     log.messages.clear();
-    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(3), original, log.Sink()));
+    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(3), current, log.Sink()));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
-    EXPECT_GE(ExpectOnlyBackupsOf(folder, original), 1u);
 }
 
-std::string StepName(const testing::TestParamInfo<FaultStep>& step) {
-    return std::string(test::FaultStepName(step.param));
-}
+std::string StepName(const testing::TestParamInfo<test::FaultStepInfo>& info) { return std::string(info.param.name); }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, SafeSaveTest,
-                         testing::Values(FaultStep::CreateReplacement, FaultStep::WriteReplacement,
-                                         FaultStep::FlushReplacement, FaultStep::CloseReplacement,
-                                         FaultStep::CommitReplacement, FaultStep::MakeBackupFolder,
-                                         FaultStep::CreateBackup, FaultStep::WriteBackup, FaultStep::FlushBackup,
-                                         FaultStep::CloseBackup, FaultStep::RenameBackup, FaultStep::FlushBackupFolder),
-                         StepName);
+INSTANTIATE_TEST_SUITE_P(EveryStep, SafeSaveTest, testing::ValuesIn(test::kFaultSteps), StepName);
 
 // Right before the swap, the backup is already there under its final name, whole.
 TEST(SafeSave, BackupIsInPlaceBeforeTheSwap) {

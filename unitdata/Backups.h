@@ -2,9 +2,10 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "BackupFolder.h"
+#include "BackupNames.h"
 #include "FileSystem.h"
 #include "LocalTime.h"
 #include "NoteMessages.h"
@@ -13,10 +14,7 @@
 
 namespace velmoria {
 
-// Every save keeps the content it replaces in this folder beside the unit files, as
-// UNITn-YYYYMMDD-HHMMSS.DAT (the save's local time; -2, -3, ... when that name is taken).
-inline constexpr std::string_view kBackupFolder = "velmoria-backup";
-
+// Every save keeps the content it replaces in kBackupFolder, under a name BackupNames.h describes.
 // Kept per note after a save: the oldest backup (the note before this program first changed it)
 // and this many of the newest.
 inline constexpr std::size_t kNewestBackupsKept = 9;
@@ -29,26 +27,33 @@ struct BackupFile {
     friend bool operator==(const BackupFile&, const BackupFile&) = default;
 };
 
-// The note a name belongs to, when the name matches the backup pattern exactly; nothing else in
-// the folder is ever taken for a backup.
-std::optional<NoteSlot> BackupSlot(std::string_view name);
-
 // The backups in `directory`'s backup folder, of one note or of every note: by note, each note's
-// oldest first. None when the folder does not exist.
-std::vector<BackupFile> ListBackups(const std::string& directory, std::optional<NoteSlot> slot,
-                                    FileSystem& fs = NativeFileSystem());
+// oldest first; none when there is no backup folder. A folder that cannot be entered or read is
+// reported through `sink`, and the call returns nothing.
+std::optional<std::vector<BackupFile>> ListBackups(const std::string& directory, std::optional<NoteSlot> slot,
+                                                   const MessageSink& sink, FileSystem& fs = NativeFileSystem());
 
-// Reads one backup whole. A missing backup, or one that is not 14000 bytes, is reported through
-// `sink` and the call returns false with `image` unchanged.
+// Reads one backup whole. A missing backup, one that is no file or not 14000 bytes, is reported
+// through `sink` and the call returns false with `image` unchanged.
 bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image, const MessageSink& sink,
                 FileSystem& fs = NativeFileSystem());
 
+// What a restore put back.
+struct Restored {
+    std::string backup;   // the backup's name
+    bool changed = true;  // false when the note already held that content, and nothing was written
+
+    friend bool operator==(const Restored&, const Restored&) = default;
+};
+
 // Puts a backup back into the note's file through the same safe save as any other, so the content
-// it replaces is backed up first: the newest backup of the note, or the one named. A backup of
-// another note, a missing one or one of the wrong size is refused through `sink` with nothing
-// written.
-bool RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
-                 const MessageSink& sink, FileSystem& fs = NativeFileSystem(), const Clock& clock = CurrentLocalTime);
+// it replaces is backed up first: the newest backup of the note whose content differs from the
+// file's, or the one named. Restoring twice therefore undoes the first restore, and a restore cut
+// short finishes when run again. A backup of another note, a missing one or one of the wrong size
+// is refused through `sink` with nothing written.
+std::optional<Restored> RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
+                                    const MessageSink& sink, FileSystem& fs = NativeFileSystem(),
+                                    const Clock& clock = CurrentLocalTime);
 
 // The backups of one save, in `folder` (the unit files' folder) while the note's file is held: made
 // before the swap, pruned after it, from one listing of the backup folder.

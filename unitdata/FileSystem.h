@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,6 +14,7 @@ namespace velmoria {
 struct EntryInfo {
     bool exists = false;
     bool directory = false;
+    bool special = false;  // neither a file nor a folder: a pipe, a socket or a device
     bool readOnly = false;
     bool hidden = false;
     bool system = false;
@@ -43,25 +45,33 @@ public:
     virtual ~Folder() = default;
     virtual std::string FullPath(std::string_view name) const = 0;  // for reports, UTF-8
     virtual EntryInfo Inspect(std::string_view name) = 0;
-    // Opens an existing regular file exclusively; nullptr when the system refuses.
+    // Opens an existing regular file exclusively; nullptr when the system refuses or it is no
+    // regular file. No open waits, whatever the entry is.
     virtual std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) = 0;
     // Starts the new content of `name` beside it, with the permissions `name` has.
     virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) = 0;
     // Swaps the closed replacement in for `name` in one step. The target stays held for as
-    // long as the platform lets a held file be replaced.
+    // long as the platform lets a held file be replaced. When it throws, `name` still holds its
+    // old content.
     virtual void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) = 0;
+    // Makes the swap of `name` durable on disk.
+    virtual void FlushSwap(std::string_view name) = 0;
     virtual void DiscardReplacement(std::string_view name) noexcept = 0;
 
-    // The folder `name` inside this one, made first when missing (the making itself flushed).
-    // Throws FileError when it can be neither made nor opened.
+    // The folder `name` inside this one, made first when missing; the new name is durable once
+    // this folder's names are flushed. Throws FileError when it can be neither made nor opened.
     virtual std::unique_ptr<Folder> MakeSubfolder(std::string_view name) = 0;
+    // Removes the folder `name` inside this one if it is empty; otherwise leaves it.
+    virtual void RemoveEmptySubfolder(std::string_view name) noexcept = 0;
     // The folder `name` inside this one; nullptr when there is none.
     virtual std::unique_ptr<Folder> OpenSubfolder(std::string_view name) = 0;
-    // The bare names of the entries in this folder that are not folders.
+    // The bare names of the regular files in this folder (or links to them).
     virtual std::vector<std::string> ListFiles() = 0;
-    // Opens an existing regular file for reading only; nullptr when the system refuses.
+    // Opens an existing regular file for reading only; nullptr when the system refuses or it is
+    // no regular file. No open waits, whatever the entry is.
     virtual std::unique_ptr<HeldFile> OpenForReading(std::string_view name) = 0;
-    // Creates `name` for writing, cutting a file already of that name to nothing.
+    // Creates `name` for writing, cutting a file already of that name to nothing. Throws
+    // FileError when `name` is there but no regular file.
     virtual std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) = 0;
     // Gives the closed file `from` the name `to`, unless `to` is taken: then returns false and
     // leaves both as they were.
@@ -70,6 +80,11 @@ public:
     virtual void FlushNames() = 0;
     virtual void Remove(std::string_view name) noexcept = 0;
 };
+
+// How long a swap that another program refuses by holding the file (a virus scanner, the search
+// indexer, each for a moment) is tried again before the refusal is reported. Only Windows lets a
+// held file stop a swap.
+inline constexpr std::chrono::milliseconds kHeldSwapPatience{2000};
 
 class FileSystem {
 public:

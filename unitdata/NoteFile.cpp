@@ -4,6 +4,7 @@
 
 #include "Backups.h"
 #include "FileError.h"
+#include "WholeImage.h"
 
 namespace velmoria {
 namespace {
@@ -17,7 +18,7 @@ struct OpenNote {
 };
 
 bool Refuses(const EntryInfo& entry, Purpose purpose) {
-    if (entry.directory || entry.readOnly) return true;
+    if (entry.directory || entry.special || entry.readOnly) return true;
     // Windows will not recreate a hidden or system file with normal attributes; the save keeps
     // that rule on every platform so that such a file is never silently stripped of them.
     return purpose == Purpose::Save && (entry.hidden || entry.system);
@@ -44,14 +45,8 @@ std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& director
     return OpenNote{std::move(name), std::move(folder), std::move(file)};
 }
 
-// The whole file, or nothing when its length is not that of a unit file.
 std::optional<UnitImage> ReadWhole(OpenNote& note) {
-    if (note.file->Size() != kUnitFileSize) return std::nullopt;
-    UnitImage image;
-    if (note.file->ReadFromStart(image) != image.size()) {
-        throw FileError(FileErrorKind::EndOfFile, note.folder->FullPath(note.name), 0);
-    }
-    return image;
+    return ReadWholeImage(*note.file, note.folder->FullPath(note.name));
 }
 
 // Lets go of the file, then tells why nothing was done: a message box can stay open for long, and
@@ -62,18 +57,22 @@ bool Refuse(std::optional<OpenNote>& note, const NoteMessage& message, const Mes
     return false;
 }
 
-void Replace(OpenNote& note, const UnitImage& image) {
+// Writes the new content beside the file and swaps it in. Until the swap the file holds its old
+// content, so a failure up to there is a save that wrote nothing, and says so.
+bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
     try {
-        std::unique_ptr<ReplacementFile> out = note.folder->CreateReplacement(note.name);
+        std::unique_ptr<ReplacementFile> out = note->folder->CreateReplacement(note->name);
         out->Write(image);
         out->Flush();
         out->Close();
         out.reset();
-        note.folder->CommitReplacement(note.name, std::move(note.file));
-    } catch (...) {
-        note.folder->DiscardReplacement(note.name);
-        throw;
+        note->folder->CommitReplacement(note->name, std::move(note->file));
+    } catch (const FileError& error) {
+        note->folder->DiscardReplacement(note->name);
+        return Refuse(note, SaveFailedMessage(slot, DescribeFileError(error)), sink);
     }
+    note->folder->FlushSwap(note->name);
+    return true;
 }
 
 // Keeps what the save replaces, swaps the new content in and prunes the note's backups.
@@ -83,7 +82,7 @@ bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replace
     if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) {
         return Refuse(note, *refusal, sink);
     }
-    Replace(*note, image);
+    if (!Replace(note, slot, image, sink)) return false;
     backups.PruneAfterSwap();
     return true;
 }

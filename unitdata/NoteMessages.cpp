@@ -1,6 +1,6 @@
 #include "NoteMessages.h"
 
-#include "Backups.h"
+#include "BackupFolder.h"
 #include "UnitImage.h"
 
 namespace velmoria {
@@ -20,6 +20,11 @@ NoteMessage FolderUnavailableMessage(const std::string& folder) {
             "Error : フォルダ " + folder + " に移動できませんでした. ファイルには触れていません."};
 }
 
+NoteMessage FolderUnreadableMessage(const std::string& folder) {
+    return {NoteProblem::FolderUnavailable,
+            "Error : フォルダ " + folder + " を開けませんでした. ファイルには触れていません."};
+}
+
 NoteMessage ChangedOnDiskMessage(NoteSlot slot) {
     return {NoteProblem::ChangedOnDisk, NoteFileName(slot) +
                                             " は読み込んだ後で書き換えられています. 保存していません. " +
@@ -33,6 +38,11 @@ NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason) {
 
 std::string BackupFolderIsFileReason() {
     return std::string(kBackupFolder) + " という名前のファイルがあり, フォルダを作れません.";
+}
+
+NoteMessage SaveFailedMessage(NoteSlot slot, const std::string& reason) {
+    return {NoteProblem::SaveFailed,
+            NoteFileName(slot) + " を書き換えられなかったので, 何も保存していません. " + reason};
 }
 
 NoteMessage NoBackupMessage(NoteSlot slot) {
@@ -54,6 +64,10 @@ NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actual
     return {NoteProblem::BackupWrongSize, "バックアップ " + name + " の大きさが " + std::to_string(actualSize) +
                                               " バイトです. ユニットファイルは " + std::to_string(kUnitFileSize) +
                                               " バイトのはずなので, 何も書き込んでいません."};
+}
+
+NoteMessage BackupNotAFileMessage(const std::string& name) {
+    return {NoteProblem::BackupNotAFile, "バックアップ " + name + " はファイルではありません. 何も書き込んでいません."};
 }
 
 }  // namespace velmoria

@@ -16,10 +16,12 @@ enum class NoteProblem {
     FolderUnavailable,  // the program's folder cannot be made current
     ChangedOnDisk,      // another program wrote the file after it was loaded
     BackupFailed,       // the content a save replaces could not be kept, so nothing was saved
+    SaveFailed,         // the new content could not be written or swapped in, so nothing was saved
     NoBackup,           // a restore found no backup of the note
     BackupMissing,      // a restore was given the name of a backup that is not there
     BackupOfOtherNote,  // a restore was given a name that is no backup of that note
     BackupWrongSize,    // a backup whose length is not 14000 bytes
+    BackupNotAFile,     // a restore was given the name of a folder, a pipe or a device
 };
 
 struct NoteMessage {
@@ -33,13 +35,16 @@ NoteMessage MissingMessage(NoteSlot slot);
 NoteMessage OpenRefusedMessage();
 NoteMessage WrongSizeMessage(NoteSlot slot, std::uint64_t actualSize);
 NoteMessage FolderUnavailableMessage(const std::string& folder);
+NoteMessage FolderUnreadableMessage(const std::string& folder);
 NoteMessage ChangedOnDiskMessage(NoteSlot slot);
 // `reason` says, in words, what stood in the way.
 NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason);
 std::string BackupFolderIsFileReason();
+NoteMessage SaveFailedMessage(NoteSlot slot, const std::string& reason);
 NoteMessage NoBackupMessage(NoteSlot slot);
 NoteMessage BackupMissingMessage(const std::string& name);
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);
 NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize);
+NoteMessage BackupNotAFileMessage(const std::string& name);
 
 }  // namespace velmoria

@@ -69,6 +69,28 @@ bool RenameNoReplace(int dirFd, const std::string& from, const std::string& to, 
     return true;
 }
 
+// Opens `name` as asked without waiting, as opening a pipe would until another program opened its
+// other end; -1 when the system refuses. The descriptor blocks again for the transfer.
+int OpenWithoutWaiting(int folderFd, const std::string& name, int flags, mode_t mode = 0) {
+    const int fd = ::openat(folderFd, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A file opened for writing, or FileError naming `path` when it is no regular file.
+int CreateRegularFile(int folderFd, const std::string& name, mode_t mode, const std::string& path) {
+    const int fd = OpenWithoutWaiting(folderFd, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
+    if (fd < 0) ThrowLastError(path);
+    if (IsRegularFile(fd)) return fd;
+    ::close(fd);
+    throw FileError(FileErrorKind::Generic, path, EINVAL);
+}
+
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -192,13 +214,13 @@ private:
     std::string name_;
 };
 
-// Whether a listed entry is a folder, or a link to one. Most file systems give the type in the
-// listing itself; the others are asked.
-bool IsFolder(int folderFd, const dirent& entry) {
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type == DT_REG) return false;
+// Whether a listed entry is a regular file, or a link to one. Most file systems give the type in
+// the listing itself; the others, and links, are asked.
+bool IsRegularFile(int folderFd, const dirent& entry) {
+    if (entry.d_type == DT_REG) return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
     struct stat st {};
-    return ::fstatat(folderFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    return ::fstatat(folderFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
 class PosixFolder final : public Folder {
@@ -220,6 +242,7 @@ public:
         // read-only; root ignores permissions, so checking the bits keeps the rule for root too.
         return {.exists = true,
                 .directory = S_ISDIR(st.st_mode),
+                .special = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode),
                 .readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0};
     }
 
@@ -234,9 +257,7 @@ public:
         struct stat original {};
         if (::fstatat(place.folder(), place.name().c_str(), &original, 0) != 0) ThrowLastError(FullPath(name));
         const std::string temp = ReplacementName(place.name());
-        const int fd = ::openat(place.folder(), temp.c_str(),
-                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
-        if (fd < 0) ThrowLastError(place.Path(temp));
+        const int fd = CreateRegularFile(place.folder(), temp, 0600, place.Path(temp));
         auto file = std::make_unique<PosixReplacementFile>(fd, place.Path(temp));
         // The swapped-in file keeps the owner, group and permissions the unit file had. Only a
         // privileged user may give a file away; for anyone else it stays theirs. The owner is set
@@ -248,15 +269,18 @@ public:
 
     void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
         const Place place = Place::Of(fd_.get(), path_, name);
-        const std::string full = place.Path(place.name());
         if (::renameat(place.folder(), ReplacementName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
             0) {
-            ThrowLastError(full);
+            ThrowLastError(place.Path(place.name()));
         }
-        // The rename itself is durable only once the folder is flushed. The lock on the old file
-        // is released last, after the new content is in place.
-        FlushDescriptor(place.folder(), full);
+        // The lock on the old file is released last, after the new content is in place.
         target.reset();
+    }
+
+    // The rename is durable once the folder the file really lives in is flushed.
+    void FlushSwap(std::string_view name) override {
+        const Place place = Place::Of(fd_.get(), path_, name);
+        FlushDescriptor(place.folder(), place.Path(place.name()));
     }
 
     void DiscardReplacement(std::string_view name) noexcept override {
@@ -271,14 +295,14 @@ public:
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
         if (std::unique_ptr<Folder> existing = OpenSubfolder(name)) return existing;
         const std::string bare(name);
-        if (::mkdirat(fd_.get(), bare.c_str(), 0777) == 0) {
-            FlushDescriptor(fd_.get(), FullPath(name));
-        } else if (errno != EEXIST) {
-            ThrowLastError(FullPath(name));
-        }
+        if (::mkdirat(fd_.get(), bare.c_str(), 0777) != 0 && errno != EEXIST) ThrowLastError(FullPath(name));
         const int fd = ::openat(fd_.get(), bare.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) ThrowLastError(FullPath(name));
         return std::make_unique<PosixFolder>(fd, FullPath(name));
+    }
+
+    void RemoveEmptySubfolder(std::string_view name) noexcept override {
+        ::unlinkat(fd_.get(), std::string(name).c_str(), AT_REMOVEDIR);
     }
 
     std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
@@ -298,7 +322,7 @@ public:
         }
         std::vector<std::string> names;
         while (const dirent* entry = ::readdir(dir)) {
-            if (!IsFolder(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
+            if (IsRegularFile(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
         }
         ::closedir(dir);
         return names;
@@ -307,9 +331,7 @@ public:
     std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override { return OpenRegularFile(name, O_RDONLY); }
 
     std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
-        const int fd = ::openat(fd_.get(), std::string(name).c_str(),
-                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-        if (fd < 0) ThrowLastError(FullPath(name));
+        const int fd = CreateRegularFile(fd_.get(), std::string(name), 0666, FullPath(name));
         return std::make_unique<PosixReplacementFile>(fd, FullPath(name));
     }
 
@@ -324,11 +346,10 @@ public:
 private:
     // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.
     std::unique_ptr<PosixHeldFile> OpenRegularFile(std::string_view name, int access) {
-        const int fd = ::openat(fd_.get(), std::string(name).c_str(), access | O_CLOEXEC | O_NOCTTY);
+        const int fd = OpenWithoutWaiting(fd_.get(), std::string(name), access);
         if (fd < 0) return nullptr;
         auto file = std::make_unique<PosixHeldFile>(fd, FullPath(name));
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+        if (!IsRegularFile(fd)) return nullptr;
         return file;
     }
 

@@ -47,6 +47,19 @@ std::wstring SystemPath(std::wstring path) {
     return L"\\\\?\\" + path;
 }
 
+// Whether `path` names a file on a disk rather than a pipe or a device. Windows keeps neither in
+// a folder, but Wine shows a Unix pipe as a file whose attributes cannot be read. An open without
+// access rights never waits and is never refused for sharing; when even that fails, the entry
+// counts as a file, and the open that follows is refused instead.
+bool IsDiskFile(const std::wstring& systemPath) {
+    const HANDLE handle = CreateFileW(systemPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return true;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return disk;
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
@@ -121,15 +134,14 @@ private:
 };
 
 // Virus scanners and the search indexer open a file for a moment right after it was written, and
-// the swap is refused meanwhile; it is tried again for this long before the refusal is reported.
-constexpr ULONGLONG kHeldSwapPatienceMs = 2000;
+// the swap is refused meanwhile; it is tried again every so often for kHeldSwapPatience.
 constexpr DWORD kHeldSwapWaitMs = 20;
 
 bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
 
 // Moves `from` over `to`; on failure returns false with the last error set.
 bool MoveRetryingWhileHeld(const std::wstring& from, const std::wstring& to) {
-    const ULONGLONG giveUpAt = GetTickCount64() + kHeldSwapPatienceMs;
+    const ULONGLONG giveUpAt = GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count());
     while (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         if (!HeldByAnother(error) || GetTickCount64() >= giveUpAt) {
@@ -152,11 +164,13 @@ public:
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
             const DWORD error = GetLastError();
-            return {.exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND};
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+            return {.exists = true, .special = !IsDiskFile(path)};
         }
         const DWORD attributes = data.dwFileAttributes;
         return {.exists = true,
                 .directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                .special = (attributes & FILE_ATTRIBUTE_DEVICE) != 0,
                 .readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0,
                 .hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
                 .system = (attributes & FILE_ATTRIBUTE_SYSTEM) != 0};
@@ -167,12 +181,7 @@ public:
     }
 
     std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
-        const std::wstring path = Join(Widen(ReplacementName(name)));
-        const std::wstring systemPath = SystemPath(path);
-        const HANDLE handle =
-            CreateFileW(systemPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
-        return std::make_unique<Win32ReplacementFile>(handle, path);
+        return CreateWritable(ReplacementName(name));
     }
 
     void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
@@ -184,6 +193,9 @@ public:
         const std::wstring to = SystemPath(path);
         if (!MoveRetryingWhileHeld(from, to)) ThrowLastError(path);
     }
+
+    // MOVEFILE_WRITE_THROUGH has already put the swap on disk when the move returned.
+    void FlushSwap(std::string_view) override {}
 
     void DiscardReplacement(std::string_view name) noexcept override {
         const std::wstring path = SystemPath(Join(Widen(ReplacementName(name))));
@@ -204,6 +216,10 @@ public:
         return std::make_unique<Win32Folder>(path);
     }
 
+    void RemoveEmptySubfolder(std::string_view name) noexcept override {
+        RemoveDirectoryW(SystemPath(Join(Widen(name))).c_str());
+    }
+
     std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
         const std::wstring path = Join(Widen(name));
         const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
@@ -221,7 +237,9 @@ public:
         }
         std::vector<std::string> names;
         do {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(Narrow(found.cFileName));
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+            std::string name = Narrow(found.cFileName);
+            if (!Inspect(name).special) names.push_back(std::move(name));
         } while (FindNextFileW(search, &found));
         FindClose(search);
         return names;
@@ -236,7 +254,10 @@ public:
         const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
-        return std::make_unique<Win32ReplacementFile>(handle, path);
+        auto file = std::make_unique<Win32ReplacementFile>(handle, path);
+        if (GetFileType(handle) != FILE_TYPE_DISK)
+            throw FileError(KindOf(ERROR_BAD_FILE_TYPE), Narrow(path), ERROR_BAD_FILE_TYPE);
+        return file;
     }
 
     bool RenameIfFree(std::string_view from, std::string_view to) override {

@@ -155,14 +155,15 @@ TEST(BackupsCommand, SaysSoWhenThereIsNoBackup) {
     }
 }
 
-// The restored note is shown as set shows a saved one, and the content the restore replaced is
-// kept as a backup of its own, so that naming it undoes the restore.
+// The restore says which backup it put back, then shows the note as set shows a saved one; the
+// content it replaced is kept as a backup of its own, so that naming it undoes the restore.
 TEST_F(BackupFolder, RestoresTheNewestAndCanBeUndone) {
     const Outcome restored = Run({"restore", "--note", "1"});
     EXPECT_EQ(restored.status, 0);
     EXPECT_EQ(restored.err, "");
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(12, kNewer)));
-    EXPECT_EQ(restored.out, Run({"show", "--note", "1"}).out);
+    EXPECT_EQ(restored.out,
+              "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました.\n" + Run({"show", "--note", "1"}).out);
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(30, kNow)));
 
     const std::string replaced = BackupHolding(WithFlags(31, kNow));
@@ -173,12 +174,23 @@ TEST_F(BackupFolder, RestoresTheNewestAndCanBeUndone) {
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(31, kNow)));
 }
 
-TEST_F(BackupFolder, RestoresTheNamedBackup) {
-    const Outcome outcome = Run({"restore", "--note", "1", "--from", "UNIT1-20200101-235959.DAT"});
+// A backup that holds what the note holds already is put back by writing nothing, and said so.
+TEST_F(BackupFolder, RestoresTheNamedBackupOrSaysTheNoteHoldsIt) {
+    const Words words = {"restore", "--note", "1", "--from", "UNIT1-20200101-235959.DAT"};
+    const Outcome outcome = Run(words);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out.rfind("ノート 1: UNIT1.DAT\n", 0), 0u) << outcome.out;
+    EXPECT_EQ(outcome.out.rfind("UNIT1-20200101-235959.DAT を UNIT1.DAT に戻しました.\nノート 1: UNIT1.DAT\n", 0), 0u)
+        << outcome.out;
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
+
+    const std::vector<std::string> backups = BackupEntries();
+    const Outcome again = Run(words);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out,
+              "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません.\n" +
+                  Run({"show", "--note", "1"}).out);
+    EXPECT_EQ(BackupEntries(), backups);
 }
 
 struct Refusal {

@@ -109,7 +109,7 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
         ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
         ASSERT_FALSE(folder.Exists(kBackups + "/" + ReplacementName(name))) << "kill " << kill;
         // Every save changes the note, so the newest backup holds what this one replaced.
-        const std::vector<BackupFile> backups = ListBackups(folder.path(), kSlot);
+        const std::vector<BackupFile> backups = ListBackups(folder.path(), kSlot, log.Sink()).value();
         ASSERT_FALSE(backups.empty());
         ASSERT_EQ(folder.Read(kBackups + "/" + backups.back().name), Bytes(current)) << "kill " << kill;
         ASSERT_LE(backups.size(), 1 + kNewestBackupsKept);

@@ -5,12 +5,6 @@
 namespace velmoria::test {
 namespace {
 
-constexpr std::array<std::string_view, 13> kStepNames = {
-    "ReadNote",          "CreateReplacement", "WriteReplacement",  "FlushReplacement", "CloseReplacement",
-    "CommitReplacement", "MakeBackupFolder",  "CreateBackup",      "WriteBackup",      "FlushBackup",
-    "CloseBackup",       "RenameBackup",      "FlushBackupFolder",
-};
-
 using Plan = FaultyFileSystem::Plan;
 
 class FaultyHeldFile final : public HeldFile {
@@ -88,12 +82,17 @@ public:
         plan_.At(FaultStep::CommitReplacement, FullPath(name));
         real_->CommitReplacement(name, std::move(target));
     }
+    void FlushSwap(std::string_view name) override {
+        plan_.At(FaultStep::FlushSwap, FullPath(name));
+        real_->FlushSwap(name);
+    }
     void DiscardReplacement(std::string_view name) noexcept override { real_->DiscardReplacement(name); }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
         plan_.At(FaultStep::MakeBackupFolder, FullPath(name));
         return std::make_unique<FaultyFolder>(real_->MakeSubfolder(name), true, plan_);
     }
+    void RemoveEmptySubfolder(std::string_view name) noexcept override { real_->RemoveEmptySubfolder(name); }
     std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
         std::unique_ptr<Folder> real = real_->OpenSubfolder(name);
         return real ? std::make_unique<FaultyFolder>(std::move(real), true, plan_) : nullptr;
@@ -111,7 +110,7 @@ public:
         return real_->RenameIfFree(from, to);
     }
     void FlushNames() override {
-        if (holdsBackups_) plan_.At(FaultStep::FlushBackupFolder, real_->FullPath(""));
+        plan_.At(holdsBackups_ ? FaultStep::FlushBackupFolder : FaultStep::FlushGameFolder, real_->FullPath(""));
         real_->FlushNames();
     }
     void Remove(std::string_view name) noexcept override { real_->Remove(name); }
@@ -128,8 +127,6 @@ private:
 };
 
 }  // namespace
-
-std::string_view FaultStepName(FaultStep step) { return kStepNames.at(static_cast<std::size_t>(step)); }
 
 Fault Throws(FileErrorKind kind) {
     return [kind](const std::string& path) { throw FileError(kind, path, 0); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ enum class FaultStep {
     FlushReplacement,
     CloseReplacement,
     CommitReplacement,  // right before the swap
+    FlushSwap,          // after the swap, as it is made durable
     MakeBackupFolder,
     CreateBackup,
     WriteBackup,
@@ -25,9 +27,40 @@ enum class FaultStep {
     CloseBackup,
     RenameBackup,
     FlushBackupFolder,
+    FlushGameFolder,  // the unit files' folder, which holds the backup folder's name
 };
 
-std::string_view FaultStepName(FaultStep step);
+struct FaultStepInfo {
+    FaultStep step;
+    std::string_view name;
+};
+
+// Every step, once: the tests that fail a save at each step loop over this table.
+inline constexpr auto kFaultSteps = std::to_array<FaultStepInfo>({
+    {FaultStep::ReadNote, "ReadNote"},
+    {FaultStep::CreateReplacement, "CreateReplacement"},
+    {FaultStep::WriteReplacement, "WriteReplacement"},
+    {FaultStep::FlushReplacement, "FlushReplacement"},
+    {FaultStep::CloseReplacement, "CloseReplacement"},
+    {FaultStep::CommitReplacement, "CommitReplacement"},
+    {FaultStep::FlushSwap, "FlushSwap"},
+    {FaultStep::MakeBackupFolder, "MakeBackupFolder"},
+    {FaultStep::CreateBackup, "CreateBackup"},
+    {FaultStep::WriteBackup, "WriteBackup"},
+    {FaultStep::FlushBackup, "FlushBackup"},
+    {FaultStep::CloseBackup, "CloseBackup"},
+    {FaultStep::RenameBackup, "RenameBackup"},
+    {FaultStep::FlushBackupFolder, "FlushBackupFolder"},
+    {FaultStep::FlushGameFolder, "FlushGameFolder"},
+});
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kFaultSteps.size(); ++i) {
+            if (kFaultSteps[i].step != static_cast<FaultStep>(i)) return false;
+        }
+        return kFaultSteps.back().step == FaultStep::FlushGameFolder;
+    }(),
+    "kFaultSteps lists every step once, in order");
 
 // What happens at the chosen step; given the full path of the file or folder involved. It may
 // throw, to fail the step, or return, to let the step go on.

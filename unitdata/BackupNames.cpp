@@ -1,0 +1,83 @@
+#include "BackupNames.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace velmoria {
+namespace {
+
+constexpr std::string_view kPrefix = "UNIT";
+constexpr std::string_view kExtension = ".DAT";
+constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+// Past this, a number names no backup, so that the next one can always be counted.
+constexpr int kLastSequence = 999999;
+
+bool AllDigits(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal number as this program prints one: no sign unless negative, no leading zero.
+std::optional<int> CanonicalNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (std::to_string(value) != text) return std::nullopt;
+    return value;
+}
+
+bool IsStamp(std::string_view stamp) {
+    return stamp.size() == kStampLength && AllDigits(stamp.substr(0, 8)) && stamp[8] == '-' &&
+           AllDigits(stamp.substr(9));
+}
+
+// The time as a stamp; each field is held to the digits it has, so that any clock gives a stamp.
+std::string StampOf(const LocalTime& time) {
+    const auto two = [](int value) { return std::clamp(value, 0, 99); };
+    char stamp[kStampLength + 1];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", std::clamp(time.year, 0, 9999), two(time.month),
+                  two(time.day), two(time.hour), two(time.minute), two(time.second));
+    return stamp;
+}
+
+}  // namespace
+
+std::optional<BackupName> ParseBackupName(std::string_view name) {
+    if (!name.starts_with(kPrefix) || !name.ends_with(kExtension)) return std::nullopt;
+    name.remove_prefix(kPrefix.size());
+    name.remove_suffix(kExtension.size());
+    // The slot may be negative, so its end is the first '-' after its first character.
+    const std::size_t slotEnd = name.find('-', 1);
+    if (slotEnd == std::string_view::npos) return std::nullopt;
+    const std::optional<int> slot = CanonicalNumber(name.substr(0, slotEnd));
+    std::string_view rest = name.substr(slotEnd + 1);
+    if (!slot || !IsStamp(rest.substr(0, kStampLength))) return std::nullopt;
+    BackupName parsed{*slot, std::string(rest.substr(0, kStampLength))};
+    rest.remove_prefix(kStampLength);
+    if (rest.empty()) return parsed;
+    if (rest.front() != '-') return std::nullopt;
+    const std::optional<int> sequence = CanonicalNumber(rest.substr(1));
+    if (!sequence || *sequence < 2 || *sequence > kLastSequence) return std::nullopt;
+    parsed.sequence = *sequence;
+    return parsed;
+}
+
+std::string FormatBackupName(const BackupName& name) {
+    std::string text = std::string(kPrefix) + std::to_string(name.slot) + "-" + name.stamp;
+    if (name.sequence > 1) text.append("-").append(std::to_string(name.sequence));
+    return text.append(kExtension);
+}
+
+std::optional<NoteSlot> BackupSlot(std::string_view name) {
+    const std::optional<BackupName> parsed = ParseBackupName(name);
+    if (!parsed) return std::nullopt;
+    return parsed->slot;
+}
+
+BackupName NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest, const LocalTime& time) {
+    BackupName next{slot, StampOf(time)};
+    if (newest && newest->stamp >= next.stamp) next = {slot, newest->stamp, newest->sequence + 1};
+    return next;
+}
+
+}  // namespace velmoria

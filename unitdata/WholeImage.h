@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "FileSystem.h"
+#include "UnitImage.h"
+
+namespace velmoria {
+
+// The whole content of an open file, or nothing when its length is not that of a unit file. A file
+// that ends before its length is read throws FileError naming `path`, as any failed read does.
+std::optional<UnitImage> ReadWholeImage(HeldFile& file, const std::string& path);
+
+}  // namespace velmoria
