@@ -1,0 +1,334 @@
+// A power cut at any moment of a save or a restore, however much of the system's cache reached the
+// disk, leaves the note's file holding its old content or its new one; when it holds the new one, a
+// backup holds the old. Every backup the keeping rule keeps survives, nothing else changes, and the
+// next run on what the cut left goes through and leaves no temporary file. A save that reported
+// success survives any later cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+
+#include "Backups.h"
+#include "FileError.h"
+#include "NoteFile.h"
+#include "support/DiskModel.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::test {
+namespace {
+
+constexpr NoteSlot kNote = 1;
+const std::string kUnit = NoteFileName(kNote);
+const std::string kBackups(kBackupFolder);
+const std::string kRoot(DiskModel::kRoot);
+
+std::string InBackups(const std::string& name) { return kBackups + "/" + name; }
+
+// The temporary files a save of the note writes before it renames them.
+bool IsTemporary(const std::string& path) {
+    return path == ReplacementName(kUnit) || path == InBackups(ReplacementName(kUnit));
+}
+
+bool IsNoteBackup(const std::string& path) {
+    return path.starts_with(kBackups + "/") && BackupSlot(path.substr(kBackups.size() + 1)) == kNote;
+}
+
+// The note's backups in `files`, oldest first. The trees here name no two backups with the same
+// time, so the order of the names is the order of the backups.
+std::vector<std::string> NoteBackups(const DiskFiles& files) {
+    std::vector<std::string> backups;
+    for (const auto& [path, content] : files) {
+        if (IsNoteBackup(path)) backups.push_back(path);
+    }
+    return backups;
+}
+
+std::vector<std::uint8_t> ContentOf(const DiskFiles& files, const std::string& path) {
+    const auto found = files.find(path);
+    return found != files.end() && found->second ? *found->second : std::vector<std::uint8_t>{};
+}
+
+std::optional<std::vector<std::uint8_t>> FileAt(const DiskFiles& files, const std::string& path) {
+    const auto found = files.find(path);
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+}
+
+LocalTime SaveTime() { return {2026, 12, 16, 2, 45, 0}; }
+
+using Operation = std::function<bool(FileSystem&, const MessageSink&)>;
+
+Operation SaveOver(const UnitImage& content) {
+    return [content](FileSystem& fs, const MessageSink& sink) {
+        const auto putContent = [&content](UnitImage& image) { image = content; };
+        return EditSlot(kRoot, kNote, putContent, sink, fs, SaveTime);
+    };
+}
+
+Operation Restore(std::optional<std::string> backup) {
+    return [backup](FileSystem& fs, const MessageSink& sink) {
+        return RestoreSlot(kRoot, kNote, backup, sink, fs, SaveTime).has_value();
+    };
+}
+
+// One run: a tree, the operation run on it, and the content the note goes from and to.
+struct Scenario {
+    std::string name;
+    DiskFiles start;
+    UnitImage old;
+    UnitImage next;
+    Operation operation;
+    // What is run on the tree a cut left, to finish the work: the operation again, unless given.
+    Operation retry;
+};
+
+// The backups in `backups` (oldest first) that the keeping rule keeps.
+std::vector<std::string> Kept(std::vector<std::string> backups) {
+    if (backups.size() <= 1 + kNewestBackupsKept) return backups;
+    backups.erase(backups.begin() + 1, backups.end() - static_cast<std::ptrdiff_t>(kNewestBackupsKept));
+    return backups;
+}
+
+// Checks what a cut left, and what the next run makes of it.
+class PromiseCheck {
+public:
+    explicit PromiseCheck(const Scenario& run) : run_(run) {
+        const std::vector<std::string> before = NoteBackups(run.start);
+        const bool changes = run.old != run.next;
+        const bool newestHoldsOld = !before.empty() && ContentOf(run.start, before.back()) == Bytes(run.old);
+        std::vector<std::string> afterward = before;
+        if (changes && !newestHoldsOld) afterward.push_back("the new backup");
+        for (const std::string& kept : Kept(afterward)) {
+            if (kept != "the new backup") required_.push_back(kept);
+        }
+    }
+
+    // Every tree a cut at this step may leave; `finished` once the operation reported success.
+    void AtStep(const DiskModel& model, const std::string& step, bool finished) {
+        ++steps_;
+        for (const DiskFiles& left : model.CrashStates()) {
+            ++states_;
+            const std::size_t before = broken_.size();
+            CheckLeft(left, finished);
+            CheckRetry(left);
+            for (std::size_t i = before; i < broken_.size(); ++i) broken_[i] = step + ": " + broken_[i];
+        }
+    }
+
+    const std::vector<std::string>& broken() const { return broken_; }
+    int steps() const { return steps_; }
+    int states() const { return states_; }
+
+private:
+    void Broken(std::string what) { broken_.push_back(std::move(what)); }
+
+    void CheckLeft(const DiskFiles& left, bool finished) {
+        const std::vector<std::uint8_t> unit = ContentOf(left, kUnit);
+        const bool holdsNew = unit == Bytes(run_.next);
+        if (unit != Bytes(run_.old) && !holdsNew) Broken(kUnit + " holds neither content");
+        if (finished && !holdsNew) Broken("a save that reported success was lost");
+        const std::vector<std::string> backups = NoteBackups(left);
+        const bool oldKept =
+            std::ranges::any_of(backups, [&](const std::string& b) { return ContentOf(left, b) == Bytes(run_.old); });
+        if (holdsNew && run_.old != run_.next && !oldKept) Broken(kUnit + " holds the new content, no backup the old");
+        for (const std::string& kept : required_) {
+            if (FileAt(left, kept) != FileAt(run_.start, kept)) Broken(kept + " was lost or changed");
+        }
+        for (const std::string& backup : backups) {
+            if (!run_.start.contains(backup) && ContentOf(left, backup) != Bytes(run_.old)) {
+                Broken(backup + " is new but does not hold the old content");
+            }
+        }
+        for (const auto& [path, content] : left) {
+            if (!Ours(path) && FileAt(run_.start, path) != content) Broken(path + " appeared or changed");
+        }
+        for (const auto& [path, content] : run_.start) {
+            if (!Ours(path) && !left.contains(path)) Broken(path + " was lost");
+        }
+    }
+
+    // The next run finishes the work: it goes through, leaves no temporary file, and keeps what
+    // it replaces.
+    void CheckRetry(const DiskFiles& left) {
+        DiskModel model(left);
+        MessageLog log;
+        const Operation& retry = run_.retry ? run_.retry : run_.operation;
+        try {
+            if (!retry(model, log.Sink())) {
+                Broken("the next run failed: " + (log.messages.empty() ? "" : log.messages.front().text));
+                return;
+            }
+        } catch (const FileError& error) {
+            Broken(std::string("the next run threw: ") + error.what());
+            return;
+        }
+        const DiskFiles after = model.Visible();
+        for (const auto& [path, content] : after) {
+            if (IsTemporary(path)) Broken("the next run left " + path);
+        }
+        const std::vector<std::uint8_t> was = ContentOf(left, kUnit);
+        if (ContentOf(after, kUnit) == was) return;
+        const std::vector<std::string> backups = NoteBackups(after);
+        if (std::ranges::none_of(backups, [&](const std::string& b) { return ContentOf(after, b) == was; })) {
+            Broken("the next run replaced " + kUnit + " without a backup of it");
+        }
+    }
+
+    bool Ours(const std::string& path) const {
+        return path == kUnit || path == kBackups || IsTemporary(path) || IsNoteBackup(path);
+    }
+
+    const Scenario& run_;
+    std::vector<std::string> required_;
+    std::vector<std::string> broken_;
+    int steps_ = 0;
+    int states_ = 0;
+};
+
+// Runs the operation on `model`, checking every tree a cut could leave after each of its steps
+// and once it is done.
+void RunChecked(DiskModel& model, const Scenario& run, PromiseCheck& check) {
+    model.OnStep([&](const std::string& step) { check.AtStep(model, step, false); });
+    MessageLog log;
+    const bool done = run.operation(model, log.Sink());
+    model.OnStep(nullptr);
+    EXPECT_TRUE(done) << run.name << ": " << (log.messages.empty() ? "" : log.messages.front().text);
+    if (done) check.AtStep(model, "after the run", true);
+}
+
+std::string Report(const std::vector<std::string>& broken) {
+    std::string report = std::to_string(broken.size()) + " broken promises, the first:";
+    for (std::size_t i = 0; i < std::min<std::size_t>(broken.size(), 5); ++i) report += "\n  " + broken[i];
+    return report;
+}
+
+// The trees the runs start from: the note, another note beside it, and sometimes backups and
+// files of other programs in the backup folder.
+const UnitImage kOld = PatternImage(1);
+const UnitImage kNew = PatternImage(2);
+
+DiskFiles GameFolder() { return {{kUnit, Bytes(kOld)}, {NoteFileName(2), Bytes(PatternImage(50))}}; }
+
+DiskFiles WithBackups(int count) {
+    DiskFiles files = GameFolder();
+    files[kBackups] = std::nullopt;
+    for (int day = 1; day <= count; ++day) {
+        char name[40];
+        std::snprintf(name, sizeof name, "UNIT1-202612%02d-100000.DAT", day);
+        files[InBackups(name)] = Bytes(PatternImage(static_cast<std::uint8_t>(10 + day)));
+    }
+    files[InBackups("UNIT2-20261201-100000.DAT")] = Bytes(PatternImage(60));
+    files[InBackups("notes.txt")] = std::vector<std::uint8_t>{'k', 'e', 'e', 'p'};
+    return files;
+}
+
+DiskFiles WithLeftovers() {
+    DiskFiles files = WithBackups(2);
+    files[ReplacementName(kUnit)] = std::vector<std::uint8_t>(500, 0xEE);
+    files[InBackups(ReplacementName(kUnit))] = std::vector<std::uint8_t>(700, 0xDD);
+    return files;
+}
+
+const UnitImage kNewest = PatternImage(12);  // WithBackups(2)'s newest
+const UnitImage kOldest = PatternImage(11);
+
+std::vector<Scenario> Saves() {
+    const auto windowSave = [](FileSystem& fs, const MessageSink& sink) {
+        return SaveSlot(kRoot, kNote, kNew, kOld, sink, fs, SaveTime);
+    };
+    return {
+        {"first save, from the window", GameFolder(), kOld, kNew, windowSave, SaveOver(kNew)},
+        {"save beside backups", WithBackups(2), kOld, kNew, SaveOver(kNew), {}},
+        {"save that prunes", WithBackups(10), kOld, kNew, SaveOver(kNew), {}},
+        {"save over what a killed save left", WithLeftovers(), kOld, kNew, SaveOver(kNew), {}},
+    };
+}
+
+std::vector<Scenario> Restores() {
+    return {
+        {"restore of the newest backup", WithBackups(2), kOld, kNewest, Restore(std::nullopt), {}},
+        {"restore of a named backup", WithBackups(2), kOld, kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
+    };
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+std::string ScenarioName(const testing::TestParamInfo<Scenario>& info) {
+    std::string name;
+    for (char c : info.param.name) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    }
+    return name;
+}
+
+class PowerLossTest : public testing::TestWithParam<Scenario> {};
+
+TEST_P(PowerLossTest, EveryCutKeepsThePromise) {
+    const Scenario& run = GetParam();
+    DiskModel model(run.start);
+    PromiseCheck check(run);
+    RunChecked(model, run, check);
+    EXPECT_TRUE(check.broken().empty()) << Report(check.broken());
+    EXPECT_GT(check.states(), check.steps());
+    std::printf("%s: %d steps, %d trees a cut could leave\n", run.name.c_str(), check.steps(), check.states());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, PowerLossTest, testing::ValuesIn(Saves()), ScenarioName);
+INSTANTIATE_TEST_SUITE_P(Restores, PowerLossTest, testing::ValuesIn(Restores()), ScenarioName);
+
+// A save killed at any step leaves the system's cache as it was; the next save, and any cut during
+// or after it, keep the promise too.
+class KilledSaveTest : public testing::TestWithParam<Scenario> {};
+
+TEST_P(KilledSaveTest, RunAgainKeepsThePromise) {
+    const Scenario& run = GetParam();
+    int steps = 0;
+    {
+        DiskModel model(run.start);
+        MessageLog log;
+        ASSERT_TRUE(run.operation(model, log.Sink()));
+        steps = model.Steps();
+    }
+    int states = 0;
+    for (int kill = 1; kill <= steps; ++kill) {
+        DiskModel model(run.start);
+        model.KillAt(kill);
+        MessageLog log;
+        try {
+            run.operation(model, log.Sink());
+        } catch (const Killed&) {}
+        model.Revive();
+        Scenario again = run;
+        again.operation = run.retry ? run.retry : run.operation;
+        PromiseCheck check(again);
+        RunChecked(model, again, check);
+        EXPECT_TRUE(check.broken().empty()) << "killed at step " << kill << ": " << Report(check.broken());
+        states += check.states();
+    }
+    std::printf("%s: killed at each of %d steps, then run again: %d trees a cut could leave\n", run.name.c_str(), steps,
+                states);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest, testing::ValuesIn(Saves()), ScenarioName);
+
+// The check is real: without any one of its flushes, a first save breaks the promise somewhere.
+TEST(PowerLoss, EveryFlushOfASaveIsNeeded) {
+    const Scenario run = Saves().front();
+    DiskModel counting(run.start);
+    MessageLog log;
+    ASSERT_TRUE(run.operation(counting, log.Sink()));
+    const std::vector<std::string> flushes = counting.FlushLog();
+    ASSERT_GE(flushes.size(), 4u);
+    for (std::size_t skipped = 1; skipped <= flushes.size(); ++skipped) {
+        DiskModel model(run.start);
+        model.SkipFlush(static_cast<int>(skipped));
+        PromiseCheck check(run);
+        RunChecked(model, run, check);
+        EXPECT_FALSE(check.broken().empty()) << "without the flush of the " << flushes[skipped - 1];
+    }
+}
+
+}  // namespace
+}  // namespace velmoria::test
