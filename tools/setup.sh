@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine64 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip
+  wine64 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip strace
 )
 if [ "${1:-}" = --bench ]; then packages+=(libbenchmark-dev); fi
 

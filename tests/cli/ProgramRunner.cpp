@@ -29,9 +29,10 @@ fs::path OwnProgram() {
 
 }  // namespace
 
+fs::path ProgramPath() { return (OwnProgram().parent_path() / VELMORIA_CLI_FROM_TESTS).lexically_normal(); }
+
 Outcome RunProgram(const Words& words) {
-    const fs::path program = (OwnProgram().parent_path() / VELMORIA_CLI_FROM_TESTS).lexically_normal();
-    const velmoria::test::ChildResult result = velmoria::test::RunToEnd(program, words, kRunLimit);
+    const velmoria::test::ChildResult result = velmoria::test::RunToEnd(ProgramPath(), words, kRunLimit);
     return {result.ending.exitCode, result.out, result.err};
 }
 

@@ -1,0 +1,155 @@
+// The POSIX file layer's own order, as the kernel sees it: the built program saves under strace,
+// and the calls it makes on the game folder are checked. Each file's data is flushed before the
+// file is renamed; before the note's file is swapped, the backup's name, the backup folder's name
+// and whatever else was renamed or made is flushed; the swap itself is flushed after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <regex>
+
+#include "Backups.h"
+#include "ProgramRunner.h"
+#include "support/ChildProcess.h"
+#include "support/TestFolder.h"
+
+namespace velmoria::cli::test {
+namespace {
+
+using velmoria::test::TestFolder;
+
+constexpr std::chrono::seconds kRunLimit{60};
+const std::string kBackups(kBackupFolder);
+
+// One call on the game folder's files: what it did, on which path (and for a rename, to which).
+struct Call {
+    std::string what;  // write, fsync, rename or mkdir
+    std::string path;
+    std::string to;
+};
+
+// The calls in an strace -y log that name `root` or anything under it.
+std::vector<Call> CallsUnder(const std::string& log, const std::string& root) {
+    // strace -y prints a descriptor with its path: 5</game/velmoria-backup>.
+    const std::string fd = "\\d+<(" + root + "[^>]*)>";
+    const std::regex write("^(?:\\d+ +)?(write|fsync)\\(" + fd + "[,)]");
+    const std::regex rename("^(?:\\d+ +)?renameat2?\\(" + fd + ", \"([^\"]+)\", " + fd + ", \"([^\"]+)\".*= 0$");
+    const std::regex mkdir("^(?:\\d+ +)?mkdirat\\(" + fd + ", \"([^\"]+)\".*= 0$");
+    std::vector<Call> calls;
+    std::istringstream lines(log);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, match, write)) {
+            calls.push_back({match[1], match[2], {}});
+        } else if (std::regex_search(line, match, rename)) {
+            calls.push_back({"rename", match[1].str() + "/" + match[2].str(), match[3].str() + "/" + match[4].str()});
+        } else if (std::regex_search(line, match, mkdir)) {
+            calls.push_back({"mkdir", match[1].str() + "/" + match[2].str(), {}});
+        }
+    }
+    return calls;
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The index of the first call from `from` on that matches; calls.size() when none does.
+template <typename Match>
+std::size_t Find(const std::vector<Call>& calls, std::size_t from, Match match) {
+    while (from < calls.size() && !match(calls[from])) ++from;
+    return from;
+}
+
+// What the calls break of the order a save keeps.
+std::vector<std::string> OrderBroken(const std::vector<Call>& calls, const std::string& game) {
+    std::vector<std::string> broken;
+    const std::string unit = game + "/UNIT1.DAT";
+    const std::size_t swap = Find(calls, 0, [&](const Call& c) { return c.what == "rename" && c.to == unit; });
+    if (swap == calls.size()) return {"the note's file was never swapped"};
+    const auto flushedBetween = [&](const std::string& path, std::size_t after, std::size_t before) {
+        return Find(calls, after, [&](const Call& c) { return c.what == "fsync" && c.path == path; }) < before;
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Call& call = calls[i];
+        if (call.what == "rename") {
+            std::size_t lastWrite = i;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (calls[j].what == "write" && calls[j].path == call.path) lastWrite = j;
+            }
+            if (lastWrite == i || !flushedBetween(call.path, lastWrite, i))
+                broken.push_back(call.path + " renamed unflushed");
+        }
+        if ((call.what == "rename" || call.what == "mkdir") && i < swap &&
+            !flushedBetween(FolderOf(call.path), i, swap)) {
+            broken.push_back(call.path + "'s new name not flushed before the swap");
+        }
+    }
+    // The backup relied on may have been named by an earlier run: both folders are flushed anyway.
+    const std::size_t lastBackupChange = [&] {
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < swap; ++i) {
+            if (calls[i].what == "rename" && FolderOf(calls[i].path) == game + "/" + kBackups) last = i;
+        }
+        return last;
+    }();
+    for (const std::string& folder : {game + "/" + kBackups, game}) {
+        if (!flushedBetween(folder, lastBackupChange, swap)) broken.push_back(folder + " not flushed before the swap");
+    }
+    if (!flushedBetween(game, swap, calls.size())) broken.push_back("the swap was not flushed");
+    return broken;
+}
+
+class TracedSave : public testing::Test {
+protected:
+    TracedSave() {
+        // The folder by its real path, as strace -y prints descriptors.
+        game = std::filesystem::canonical(folder.At(".")).string();
+        folder.Write("UNIT1.DAT", WithFlags(1, {}));
+    }
+
+    // Runs `set` on note 1 under strace; returns the calls on the game folder.
+    std::vector<Call> TracedSet(const std::string& change) {
+        const std::string log = game + ".strace";
+        const velmoria::test::ChildResult result = velmoria::test::RunToEnd(
+            "/usr/bin/strace",
+            // LeakSanitizer cannot run under a tracer; the sanitized build's other checks still do.
+            {"-f", "-y", "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
+             "trace=write,fsync,fdatasync,renameat,renameat2,rename,mkdirat", ProgramPath().string(), "set", "--dir",
+             game, "--note", "1", change},
+            kRunLimit);
+        EXPECT_EQ(result.ending.exitCode, 0) << result.err;
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(log);
+        return CallsUnder(text, game);
+    }
+
+    static std::size_t Count(const std::vector<Call>& calls, const std::string& what) {
+        return static_cast<std::size_t>(std::ranges::count(calls, what, &Call::what));
+    }
+
+    TestFolder folder;
+    std::string game;
+};
+
+TEST_F(TracedSave, FirstSaveFlushesEachNameBeforeTheSwap) {
+    const std::vector<Call> calls = TracedSet("swordsmen.air=on");
+    EXPECT_EQ(Count(calls, "mkdir"), 1u);
+    EXPECT_EQ(Count(calls, "rename"), 2u);  // the backup, then the note's file
+    const std::vector<std::string> broken = OrderBroken(calls, game);
+    EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
+}
+
+TEST_F(TracedSave, SaveRelyingOnAnEarlierBackupFlushesItsFoldersFirst) {
+    ASSERT_FALSE(TracedSet("swordsmen.air=on").empty());
+    // Another program puts the first content back: the newest backup holds it already, so this
+    // save names no backup of its own, as a save run again after a kill would not.
+    folder.Write("UNIT1.DAT", WithFlags(1, {}));
+    const std::vector<Call> calls = TracedSet("cavalry.air=on");
+    EXPECT_EQ(Count(calls, "rename"), 1u);
+    const std::vector<std::string> broken = OrderBroken(calls, game);
+    EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
+}
+
+}  // namespace
+}  // namespace velmoria::cli::test
