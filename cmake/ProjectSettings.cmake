@@ -14,6 +14,11 @@ if(VELMORIA_SANITIZE)
   target_link_options(velmoria_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(VELMORIA_FUZZ)
+  # Every library the fuzz targets link is instrumented for coverage; the targets add libFuzzer.
+  target_compile_options(velmoria_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 if(WIN32)
   # Unicode Win32 calls only, and an exe that needs nothing beside Windows's own DLLs.
   target_compile_definitions(velmoria_settings INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX

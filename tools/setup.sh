@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine64 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip strace
+  clang-16 libclang-rt-16-dev
 )
 if [ "${1:-}" = --bench ]; then packages+=(libbenchmark-dev); fi
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything natively and for Windows, then runs every test: natively under the sanitizers,
-# and the Windows programs under Wine.
+# the fuzz targets briefly, and the Windows programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -8,6 +8,8 @@ tools/setup.sh
 cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native
+# A few seconds of each fuzz target, so that one that no longer builds or fails at once stops here.
+tools/fuzz.sh 10
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
