@@ -116,10 +116,14 @@ void SwapWhileHeldFor(const TestFolder& game, std::chrono::milliseconds held) {
     release.join();
 }
 
+// A holder that lets go well within the swap's patience, and one that holds on well past it.
+constexpr auto kHeldForAMoment = kHeldSwapPatience * 3 / 20;
+constexpr auto kHeldForLong = kHeldSwapPatience * 7 / 4;
+
 TEST(SafeSaveOnDisk, SwapWaitsForAFileHeldForAMoment) {
     TestFolder game;
     game.Write("UNIT1.DAT", PatternImage(1));
-    SwapWhileHeldFor(game, std::chrono::milliseconds(300));
+    SwapWhileHeldFor(game, kHeldForAMoment);
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(game.Entries(), std::vector<std::string>{"UNIT1.DAT"});
 }
@@ -128,7 +132,7 @@ TEST(SafeSaveOnDisk, SwapGivesUpOnAFileHeldForLong) {
     TestFolder game;
     game.Write("UNIT1.DAT", PatternImage(1));
     try {
-        SwapWhileHeldFor(game, std::chrono::milliseconds(3500));
+        SwapWhileHeldFor(game, kHeldForLong);
         ADD_FAILURE() << "the swap went through a file held all along";
     } catch (const FileError& error) {
         EXPECT_TRUE(error.kind() == FileErrorKind::SharingViolation || error.kind() == FileErrorKind::AccessDenied)
