@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "resource.h"
+
 namespace velmoria::test {
 namespace {
 
@@ -142,7 +144,9 @@ std::wstring EditorProcess::Text(HWND window) const {
     return text;
 }
 
-int EditorProcess::RowCount() const { return static_cast<int>(::SendMessageW(Control(1000), LVM_GETITEMCOUNT, 0, 0)); }
+int EditorProcess::RowCount() const {
+    return static_cast<int>(::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMCOUNT, 0, 0));
+}
 
 std::wstring EditorProcess::RowText(int row) const {
     constexpr std::size_t kChars = 128;
@@ -152,7 +156,8 @@ std::wstring EditorProcess::RowText(int row) const {
     item.cchTextMax = kChars;
     item.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVITEMW)));
     memory.Write(&item, sizeof(item));
-    const auto length = ::SendMessageW(Control(1000), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.address());
+    const auto length =
+        ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.address());
     std::wstring text(static_cast<std::size_t>(length), L'\0');
     memory.Read(text.data(), text.size() * sizeof(wchar_t), sizeof(LVITEMW));
     return text;
@@ -166,7 +171,7 @@ std::wstring EditorProcess::ColumnHeading() const {
     column.cchTextMax = kChars;
     column.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVCOLUMNW)));
     memory.Write(&column, sizeof(column));
-    if (!::SendMessageW(Control(1000), LVM_GETCOLUMNW, 0, memory.address())) return {};
+    if (!::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETCOLUMNW, 0, memory.address())) return {};
     std::vector<wchar_t> text(kChars);
     memory.Read(text.data(), kChars * sizeof(wchar_t), sizeof(LVCOLUMNW));
     return text.data();
@@ -177,19 +182,19 @@ RECT EditorProcess::RowScreenRect(int row) const {
     RECT rect{};
     rect.left = LVIR_BOUNDS;
     memory.Write(&rect, sizeof(rect));
-    ::SendMessageW(Control(1000), LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.address());
+    ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.address());
     memory.Read(&rect, sizeof(rect));
-    ::MapWindowPoints(Control(1000), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    ::MapWindowPoints(Control(IDC_NOTE_LIST), nullptr, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }
 
 int EditorProcess::SelectionMark() const {
-    return static_cast<int>(::SendMessageW(Control(1000), LVM_GETSELECTIONMARK, 0, 0));
+    return static_cast<int>(::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETSELECTIONMARK, 0, 0));
 }
 
 int EditorProcess::SelectedRow() const {
     return static_cast<int>(
-        ::SendMessageW(Control(1000), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+        ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 void EditorProcess::ClickRow(int row) {
@@ -200,7 +205,7 @@ void EditorProcess::ClickRow(int row) {
 void EditorProcess::ClickListBelowRows() {
     const RECT last = RowScreenRect(RowCount() - 1);
     RECT list{};
-    ::GetWindowRect(Control(1000), &list);
+    ::GetWindowRect(Control(IDC_NOTE_LIST), &list);
     ClickAt({(last.left + last.right) / 2, (last.bottom + list.bottom) / 2});
 }
 
