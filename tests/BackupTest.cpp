@@ -5,7 +5,9 @@
 
 #include "Backups.h"
 #include "NoteFile.h"
+#include "support/MessageLog.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 namespace velmoria {
 namespace {

@@ -6,7 +6,9 @@
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/MessageLog.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 namespace velmoria {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "CliFixture.h"
 #include "FileError.h"
+#include "NoteSlot.h"
 #include "support/FaultyFileSystem.h"
 #include "VelmoriaVersion.h"
 #include "support/TestFolder.h"

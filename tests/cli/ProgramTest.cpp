@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
+#include "NoteSlot.h"
 #include "ProgramRunner.h"
 #include "support/TestFolder.h"
 
