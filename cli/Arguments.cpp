@@ -8,8 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Backups.h"
-#include "HelpText.h"
-#include "Streams.h"
+#include "VelmoriaVersion.h"
 
 namespace velmoria::cli {
 namespace {
@@ -68,6 +67,13 @@ std::string Choices(const Table& table, Field field) {
         text += table[i].*field;
     }
     return text;
+}
+
+// The words a change accepts for CORPS, for messages and help: "swordsmen, ..., all".
+std::string CorpsChoices() {
+    std::string text;
+    for (Corps corps : kAllCorps) text += std::string(CorpsTable(corps).key) + ", ";
+    return text + std::string(kEveryCorps);
 }
 
 std::string NoteRange() { return std::to_string(kFirstNote) + " to " + std::to_string(kLastNote); }
@@ -164,6 +170,32 @@ void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
     if (info.from) AddBackupName(command, arguments);
 }
 
+std::string FlagKeys() {
+    std::string text;
+    for (const FlagInfo& flag : kFlagTable) {
+        if (!text.empty()) text += ", ";
+        text += std::string(flag.key) + " (" + std::string(flag.caption) + ")";
+    }
+    return text;
+}
+
+// The words around the commands and options that the parser lists itself.
+std::string ProgramDescription() {
+    return "Shows and sets the two flags of the four corps in the unit files UNIT0.DAT to UNIT4.DAT\n"
+           "of Dragonknight4, as the Velmoria window does, and puts back what a save replaced.";
+}
+
+std::string HelpFooter() {
+    return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagKeys() + "\n" +
+           "\n"
+           "Every save (of set, restore or the window) first keeps the content it replaces in the folder\n" +
+           std::string(kBackupFolder) +
+           " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
+           "\n"
+           "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
+           "read or written or a restore was refused, 2 for a wrong command line.";
+}
+
 // The whole grammar, storing what it reads in `arguments`.
 void DefineCommandLine(CLI::App& app, Arguments& arguments) {
     app.description(ProgramDescription());
@@ -180,12 +212,6 @@ Arguments OnlyCommand(Command command) {
 }
 
 }  // namespace
-
-std::string CorpsChoices() {
-    std::string text;
-    for (Corps corps : kAllCorps) text += std::string(CorpsTable(corps).key) + ", ";
-    return text + std::string(kEveryCorps);
-}
 
 std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words) {
     Arguments arguments;
@@ -213,5 +239,7 @@ std::string HelpText() {
     DefineCommandLine(app, unused);
     return app.help("", CLI::AppFormatMode::All);
 }
+
+std::string VersionText() { return std::string(kProgramName) + " " + VELMORIA_VERSION_TEXT + "\n"; }
 
 }  // namespace velmoria::cli

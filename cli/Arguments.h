@@ -12,6 +12,8 @@
 
 namespace velmoria::cli {
 
+inline constexpr std::string_view kProgramName = "velmoria-cli";
+
 enum class Command { Show, Set, Backups, Restore, Help, Version };
 
 inline constexpr std::string_view kEveryCorps = "all";  // CORPS of a change that names every corps
@@ -41,13 +43,12 @@ struct UsageError {
     std::string message;
 };
 
-// The words a change accepts for CORPS, for messages and help: "swordsmen, ..., all".
-std::string CorpsChoices();
-
 // Reads the words after the program's name. Touches nothing outside its arguments.
 std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words);
 
 // The commands and options that ParseArguments reads, as --help shows them.
 std::string HelpText();
+
+std::string VersionText();
 
 }  // namespace velmoria::cli
