@@ -122,10 +122,20 @@ Read<FlagChange> ReadChange(std::string_view word) {
     return change;
 }
 
-// The value, or a CLI11 error naming the option, so that it reaches the user as any usage error does.
+// A CLI11 check of each word given to an option: empty when `read` takes the word, otherwise why
+// not, which CLI11 reports after the option's name as any usage error.
 template <typename T>
-T Accepted(const std::string& option, Read<T> read) {
-    if (const auto* message = std::get_if<std::string>(&read)) throw CLI::ValidationError(option, *message);
+std::function<std::string(const std::string&)> CheckWith(Read<T> (*read)(std::string_view)) {
+    return [read](const std::string& word) {
+        const Read<T> value = read(word);
+        const auto* problem = std::get_if<std::string>(&value);
+        return problem ? *problem : std::string();
+    };
+}
+
+// What `read` makes of a word that passed its check.
+template <typename T>
+T Checked(Read<T> read) {
     return std::get<T>(std::move(read));
 }
 
@@ -138,36 +148,30 @@ void AddDirectory(CLI::App& command, Arguments& arguments) {
 }
 
 void AddNote(CLI::App& command, Arguments& arguments, bool required) {
-    const auto store = [&arguments](const std::string& text) { arguments.note = Accepted("--note", ReadNote(text)); };
+    const auto store = [&arguments](const std::string& text) { arguments.note = Checked(ReadNote(text)); };
     const std::string description = (required ? "the note, " : "only this note, ") + NoteRange();
-    command.add_option_function<std::string>("--note", store, description)->type_name("N")->required(required);
+    command.add_option_function<std::string>("--note", store, description)
+        ->type_name("N")
+        ->required(required)
+        ->check(CheckWith(ReadNote));
 }
 
 void AddChanges(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::vector<std::string>& words) {
-        for (const std::string& word : words) arguments.changes.push_back(Accepted("CORPS.FLAG", ReadChange(word)));
+        for (const std::string& word : words) arguments.changes.push_back(Checked(ReadChange(word)));
     };
     command
         .add_option_function<std::vector<std::string>>("CORPS.FLAG", store,
                                                        "CORPS.FLAG=on|off, one or more; a later one wins")
         ->type_name("")
-        ->required();
+        ->required()
+        ->check(CheckWith(ReadChange));
 }
 
 void AddBackupName(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::string& name) { arguments.backupName = name; };
     const std::string description = "the backup's file name in " + std::string(kBackupFolder);
     command.add_option_function<std::string>("--from", store, description)->type_name("NAME")->check(NonEmpty);
-}
-
-void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
-    CLI::App& command = *app.add_subcommand(std::string(info.name), std::string(info.description));
-    command.fallthrough();  // --version after the command
-    AddDirectory(command, arguments);
-    AddNote(command, arguments, info.oneNote);
-    if (info.json) command.add_flag("--json", arguments.json, "as JSON")->disable_flag_override();
-    if (info.changes) AddChanges(command, arguments);
-    if (info.from) AddBackupName(command, arguments);
 }
 
 std::string FlagKeys() {
@@ -185,45 +189,55 @@ std::string ProgramDescription() {
            "of Dragonknight4, as the Velmoria window does, and puts back what a save replaced.";
 }
 
-std::string HelpFooter() {
-    return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagKeys() + "\n" +
-           "\n"
-           "Every save (of set, restore or the window) first keeps the content it replaces in the folder\n" +
-           std::string(kBackupFolder) +
-           " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
-           "\n"
-           "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
-           "read or written or a restore was refused, 2 for a wrong command line.";
+// How a help ends: the words a change is made of, where changes are read, then what every
+// command shares.
+std::string Footer(bool changes) {
+    const std::string shared =
+        "Every save (of set, restore or the window) first keeps the content it replaces in the folder\n" +
+        std::string(kBackupFolder) +
+        " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
+        "\n"
+        "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
+        "read or written or a restore was refused, 2 for a wrong command line.";
+    if (!changes) return shared;
+    return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagKeys() + "\n\n" + shared;
+}
+
+void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
+    CLI::App& command = *app.add_subcommand(std::string(info.name), std::string(info.description));
+    command.fallthrough();  // --version after the command
+    command.footer(Footer(info.changes));
+    AddDirectory(command, arguments);
+    AddNote(command, arguments, info.oneNote);
+    if (info.json) command.add_flag("--json", arguments.json, "as JSON")->disable_flag_override();
+    if (info.changes) AddChanges(command, arguments);
+    if (info.from) AddBackupName(command, arguments);
 }
 
 // The whole grammar, storing what it reads in `arguments`.
 void DefineCommandLine(CLI::App& app, Arguments& arguments) {
     app.description(ProgramDescription());
-    app.footer(HelpFooter());
-    app.set_version_flag("--version", VersionText());
+    app.footer(Footer(true));
+    // On its own, --help shows every command with its options; after a command, that command alone.
+    // Each command takes the flag over from the program as it is added.
+    app.set_help_flag();
+    app.set_help_all_flag("-h,--help", "Print this help message and exit");
+    app.set_version_flag("--version", std::string(kProgramName) + " " + VELMORIA_VERSION_TEXT);
     app.require_subcommand(0, 1);
     for (const CommandInfo& info : kCommands) AddCommand(app, info, arguments);
 }
 
-Arguments OnlyCommand(Command command) {
-    Arguments arguments;
-    arguments.command = command;
-    return arguments;
-}
-
 }  // namespace
 
-std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words) {
+std::variant<Arguments, UsageError, Answered> ParseArguments(std::span<const std::string> words, std::ostream& out) {
     Arguments arguments;
     CLI::App app({}, std::string(kProgramName));
     DefineCommandLine(app, arguments);
     std::vector<std::string> lastFirst(words.rbegin(), words.rend());  // the order CLI11 takes them in
     try {
         app.parse(lastFirst);
-    } catch (const CLI::CallForHelp&) {
-        return OnlyCommand(Command::Help);
-    } catch (const CLI::CallForVersion&) {
-        return OnlyCommand(Command::Version);
+    } catch (const CLI::Success& answer) {
+        return Answered{app.exit(answer, out)};
     } catch (const CLI::ParseError& error) {
         return UsageError{error.what()};
     }
@@ -232,14 +246,5 @@ std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> 
     arguments.command = std::ranges::find(kCommands, given.front()->get_name(), &CommandInfo::name)->command;
     return arguments;
 }
-
-std::string HelpText() {
-    Arguments unused;
-    CLI::App app({}, std::string(kProgramName));
-    DefineCommandLine(app, unused);
-    return app.help("", CLI::AppFormatMode::All);
-}
-
-std::string VersionText() { return std::string(kProgramName) + " " + VELMORIA_VERSION_TEXT + "\n"; }
 
 }  // namespace velmoria::cli

@@ -188,12 +188,6 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, FileSystem& fs) {
     switch (arguments.command) {
-        case Command::Help:
-            streams.out << HelpText();
-            return kDone;
-        case Command::Version:
-            streams.out << VersionText();
-            return kDone;
         case Command::Show:
             return RunShow(arguments, AbsoluteFolder(arguments.directory), streams, fs);
         case Command::Set:
@@ -210,7 +204,8 @@ ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, FileSy
 
 int Run(std::span<const std::string> words, std::ostream& out, std::ostream& err, FileSystem& fs) {
     const Streams streams{out, err};
-    const std::variant<Arguments, UsageError> parsed = ParseArguments(words);
+    const std::variant<Arguments, UsageError, Answered> parsed = ParseArguments(words, out);
+    if (const auto* answered = std::get_if<Answered>(&parsed)) return answered->status;
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
         streams.Report(usage->message);
         err << "Try '" << kProgramName << " --help'.\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "Arguments.h"
@@ -9,7 +10,10 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-std::variant<Arguments, UsageError> Parse(const Words& words) { return ParseArguments(words); }
+std::variant<Arguments, UsageError, Answered> Parse(const Words& words) {
+    std::ostringstream out;
+    return ParseArguments(words, out);
+}
 
 Arguments Show(std::string directory = ".", std::optional<NoteSlot> note = std::nullopt, bool json = false) {
     return {Command::Show, std::move(directory), note, json, {}, std::nullopt};
@@ -18,8 +22,6 @@ Arguments Show(std::string directory = ".", std::optional<NoteSlot> note = std::
 Arguments Set(NoteSlot note, std::vector<FlagChange> changes, std::string directory = ".") {
     return {Command::Set, std::move(directory), note, false, std::move(changes), std::nullopt};
 }
-
-Arguments Only(Command command) { return {command, ".", std::nullopt, false, {}, std::nullopt}; }
 
 Arguments Backups(std::optional<NoteSlot> note, bool json, std::string directory = ".") {
     return {Command::Backups, std::move(directory), note, json, {}, std::nullopt};
@@ -50,17 +52,27 @@ TEST(ParseArguments, ReadsGoodCommandLines) {
         {{"restore", "--note", "1"}, Restore(1)},
         {{"restore", "--from", "UNIT3-20261216-024500.DAT", "--dir=d", "--note=3"},
          Restore(3, "UNIT3-20261216-024500.DAT", "d")},
-        {{"--help"}, Only(Command::Help)},
-        {{"-h"}, Only(Command::Help)},
-        {{"--version"}, Only(Command::Version)},
-        {{"show", "--json", "--help"}, Only(Command::Help)},
-        {{"set", "--version"}, Only(Command::Version)},
     };
     for (const GoodLine& line : lines) {
         SCOPED_TRACE(testing::PrintToString(line.words));
         const auto parsed = Parse(line.words);
         ASSERT_TRUE(std::holds_alternative<Arguments>(parsed)) << std::get<UsageError>(parsed).message;
         EXPECT_EQ(std::get<Arguments>(parsed), line.expected);
+    }
+}
+
+// The help and the version, wherever they stand, are no command: they are written, and done.
+TEST(ParseArguments, AnswersTheHelpAndTheVersion) {
+    const std::vector<Words> lines = {
+        {"--help"}, {"-h"}, {"--version"}, {"show", "--json", "--help"}, {"set", "--version"},
+    };
+    for (const Words& line : lines) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        std::ostringstream out;
+        const auto parsed = ParseArguments(line, out);
+        ASSERT_TRUE(std::holds_alternative<Answered>(parsed));
+        EXPECT_EQ(std::get<Answered>(parsed).status, 0);
+        EXPECT_NE(out.str(), "");
     }
 }
 
