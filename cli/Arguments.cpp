@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 
 #include <CLI/CLI.hpp>
 
@@ -58,21 +59,33 @@ std::string Quoted(std::string_view word) {
     return quoted.append(word).append(1, '\'');
 }
 
-// "a, b or c", for naming the accepted words in a message.
-template <typename Table, typename Field>
-std::string Choices(const Table& table, Field field) {
+// "a, b or c", for naming the accepted words in a message; `name` gives an entry's words.
+template <typename Table, typename Name>
+std::string Choices(const Table& table, Name name) {
     std::string text;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i > 0) text += i + 1 == table.size() ? " or " : ", ";
-        text += table[i].*field;
+        text += std::invoke(name, table[i]);
     }
     return text;
 }
 
-// The words a change accepts for CORPS, for messages and help: "swordsmen, ..., all".
+// A corps or a flag goes by its ASCII key or by its caption in the window, freely mixed.
+template <typename Info>
+bool Names(const Info& info, std::string_view word) {
+    return word == info.key || word == info.caption;
+}
+
+// Both of its names, for messages and help: "swordsmen|剣士隊".
+template <typename Info>
+std::string Spellings(const Info& info) {
+    return std::string(info.key) + "|" + std::string(info.caption);
+}
+
+// The words a change accepts for CORPS, for messages and help: "swordsmen|剣士隊, ..., all".
 std::string CorpsChoices() {
     std::string text;
-    for (Corps corps : kAllCorps) text += std::string(CorpsTable(corps).key) + ", ";
+    for (Corps corps : kAllCorps) text += Spellings(CorpsTable(corps)) + ", ";
     return text + std::string(kEveryCorps);
 }
 
@@ -103,15 +116,15 @@ Read<FlagChange> ReadChange(std::string_view word) {
 
     FlagChange change;
     if (corpsKey != kEveryCorps) {
-        const auto corps = std::ranges::find(kAllCorps, corpsKey, [](Corps c) { return CorpsTable(c).key; });
+        const auto corps = std::ranges::find_if(kAllCorps, [&](Corps c) { return Names(CorpsTable(c), corpsKey); });
         if (corps == kAllCorps.end()) {
             return "unknown corps " + Quoted(corpsKey) + where + " (" + CorpsChoices() + ")";
         }
         change.corps = *corps;
     }
-    const auto flag = std::ranges::find(kFlagTable, flagKey, &FlagInfo::key);
+    const auto flag = std::ranges::find_if(kFlagTable, [&](const FlagInfo& f) { return Names(f, flagKey); });
     if (flag == kFlagTable.end()) {
-        return "unknown flag " + Quoted(flagKey) + where + " (" + Choices(kFlagTable, &FlagInfo::key) + ")";
+        return "unknown flag " + Quoted(flagKey) + where + " (" + Choices(kFlagTable, Spellings<FlagInfo>) + ")";
     }
     change.flag = flag->flag;
     const std::string valueChoices = " (" + Choices(kSwitchValues, &SwitchValue::word) + ")";
@@ -174,12 +187,9 @@ void AddBackupName(CLI::App& command, Arguments& arguments) {
     command.add_option_function<std::string>("--from", store, description)->type_name("NAME")->check(NonEmpty);
 }
 
-std::string FlagKeys() {
+std::string FlagChoices() {
     std::string text;
-    for (const FlagInfo& flag : kFlagTable) {
-        if (!text.empty()) text += ", ";
-        text += std::string(flag.key) + " (" + std::string(flag.caption) + ")";
-    }
+    for (const FlagInfo& flag : kFlagTable) text += (text.empty() ? "" : ", ") + Spellings(flag);
     return text;
 }
 
@@ -200,7 +210,7 @@ std::string Footer(bool changes) {
         "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
         "read or written or a restore was refused, 2 for a wrong command line.";
     if (!changes) return shared;
-    return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagKeys() + "\n\n" + shared;
+    return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagChoices() + "\n\n" + shared;
 }
 
 void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {

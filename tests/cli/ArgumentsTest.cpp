@@ -47,6 +47,15 @@ TEST(ParseArguments, ReadsGoodCommandLines) {
          Set(4, {{std::nullopt, Flag::Ground, false}, {Corps::Engineers, Flag::Ground, true}}, "d")},
         {{"set", "--note", "1", "swordsmen.air=on", "swordsmen.air=off"},
          Set(1, {{Corps::Swordsmen, Flag::Air, true}, {Corps::Swordsmen, Flag::Air, false}})},
+        // The window's captions, mixed freely with the keys.
+        {{"set", "--note", "0", "剣士隊.航空=on", "騎馬隊.ground=off", "dragonknights.対地=on", "工作隊.air=off",
+          "ドラゴンナイト.航空=off", "all.対地=off"},
+         Set(0, {{Corps::Swordsmen, Flag::Air, true},
+                 {Corps::Cavalry, Flag::Ground, false},
+                 {Corps::DragonKnights, Flag::Ground, true},
+                 {Corps::Engineers, Flag::Air, false},
+                 {Corps::DragonKnights, Flag::Air, false},
+                 {std::nullopt, Flag::Ground, false}})},
         {{"backups"}, Backups(std::nullopt, false)},
         {{"backups", "--note", "2", "--json", "--dir", "d"}, Backups(2, true, "d")},
         {{"restore", "--note", "1"}, Restore(1)},
@@ -107,6 +116,8 @@ TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
         {{"set", "--note", "1"}, "CORPS.FLAG is required"},
         {{"set", "--note", "1", "knights.air=on"}, "unknown corps 'knights'"},
         {{"set", "--note", "1", ".air=on"}, "unknown corps ''"},
+        {{"set", "--note", "1", "剣士.air=on"}, "unknown corps '剣士'"},
+        {{"set", "--note", "1", "騎馬隊.対空=on"}, "unknown flag '対空'"},
         {{"set", "--note", "1", "cavalry.sea=on"}, "unknown flag 'sea'"},
         {{"set", "--note", "1", "cavalry.air=yes"}, "unknown value 'yes'"},
         {{"set", "--note", "1", "cavalry.air="}, "missing value in 'cavalry.air='"},
@@ -131,10 +142,11 @@ TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
 
 TEST(ParseArguments, ABadWordNamesTheChoices) {
     const auto corps = Parse({"set", "--note", "1", "x.air=on"});
-    EXPECT_NE(std::get<UsageError>(corps).message.find("(swordsmen, cavalry, dragonknights, engineers, all)"),
+    EXPECT_NE(std::get<UsageError>(corps).message.find(
+                  "(swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all)"),
               std::string::npos);
     const auto flag = Parse({"set", "--note", "1", "all.x=on"});
-    EXPECT_NE(std::get<UsageError>(flag).message.find("(ground or air)"), std::string::npos);
+    EXPECT_NE(std::get<UsageError>(flag).message.find("(ground|対地 or air|航空)"), std::string::npos);
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ TEST(HelpAndVersion, AreWrittenToStandardOutput) {
         EXPECT_NE(help.out.find("\n" + command + "\n"), std::string::npos) << command;
     }
     EXPECT_NE(help.out.find("CORPS.FLAG=on|off"), std::string::npos);
-    EXPECT_NE(help.out.find("swordsmen, cavalry, dragonknights, engineers, all"), std::string::npos);
+    EXPECT_NE(
+        help.out.find("CORPS: swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all\n"
+                      "FLAG:  ground|対地, air|航空\n"),
+        std::string::npos);
 
     EXPECT_EQ(RunCli({"--version"}), (Outcome{0, "velmoria-cli " VELMORIA_VERSION_TEXT "\n", ""}));
 }
