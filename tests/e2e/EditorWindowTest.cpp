@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CorpsTable.h"
+#include "FileSystem.h"
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
@@ -215,6 +216,24 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
     UnitImage expected = kNotes[3];
     for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[3], corps));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(expected));
+}
+
+// A failure after the note was opened is thrown by the core, passes through the change handler and
+// the dispatcher, and reaches the application's box. A folder stands where the save writes the new
+// content, so the system refuses to make that file.
+TEST_F(EditorWindowTest, FileErrorDuringAChangeIsReportedAndTheNoteKept) {
+    ClickNote(1);
+    const std::string replacement = ReplacementName("UNIT1.DAT");
+    fs::create_directory(game.At(replacement));
+    editor->ClickControl(IDC_SWORDSMEN_AIR);
+    editor->ClickControl(IDOK);
+    const ShownBox box = TakeBox();
+    EXPECT_EQ(box.text, L"Error : " + game.At(replacement).wstring() +
+                            L": アクセスが拒否されました.\nユニットファイルの内容は変更されていません.");
+    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.owner, editor->main());
+    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
+    EXPECT_TRUE(editor->Answers());
 }
 
 // Files the window must refuse, each with its message, leaving every file as it was.
