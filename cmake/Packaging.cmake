@@ -1,12 +1,13 @@
 # The release ZIP of the Windows build: `cmake --build --preset windows --target package` makes
 # Velmoria-<version>-win64.zip with both programs, the README (the user's guide, in Japanese and
-# English) and the licence, in a folder of the same name.
+# English) with its picture, and the licence, in a folder of the same name.
 if(NOT WIN32)
   return()
 endif()
 
 install(TARGETS Velmoria velmoria-cli RUNTIME DESTINATION .)
 install(FILES README.md LICENSE DESTINATION .)
+install(FILES docs/velmoria.png DESTINATION docs)  # the README's picture
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SOURCE_GENERATOR "")
