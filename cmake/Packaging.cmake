@@ -7,7 +7,9 @@ endif()
 
 install(TARGETS Velmoria velmoria-cli RUNTIME DESTINATION .)
 install(FILES README.md LICENSE DESTINATION .)
-install(FILES docs/velmoria.png DESTINATION docs)  # the README's picture
+# The README's picture. Installed as a folder, docs/ gets fixed permissions as the files do, whatever
+# the umask of whoever packs.
+install(DIRECTORY docs DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SOURCE_GENERATOR "")
