@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 
 #include <CLI/CLI.hpp>
 
 #include "Backups.h"
-#include "HelpText.h"
-#include "Streams.h"
+#include "VelmoriaVersion.h"
 
 namespace velmoria::cli {
 namespace {
@@ -38,8 +38,9 @@ constexpr std::array<CommandInfo, 4> kCommands = {{
      "each note's (or only note N's) backups, oldest first, with their corps as show gives them", false, true, false,
      false},
     {"restore", Command::Restore,
-     "puts the newest backup of note N (or the one --from names) back into the note's file,\n"
-     "backing up the content it replaces first, so that a restore can be undone",
+     "puts the newest backup of note N that differs from the note (or the one --from names)\n"
+     "back into the note's file, backing up the content it replaces first, so that a second\n"
+     "restore undoes the first",
      true, false, false, true},
 }};
 
@@ -59,15 +60,34 @@ std::string Quoted(std::string_view word) {
     return quoted.append(word).append(1, '\'');
 }
 
-// "a, b or c", for naming the accepted words in a message.
-template <typename Table, typename Field>
-std::string Choices(const Table& table, Field field) {
+// "a, b or c", for naming the accepted words in a message; `name` gives an entry's words.
+template <typename Table, typename Name>
+std::string Choices(const Table& table, Name name) {
     std::string text;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i > 0) text += i + 1 == table.size() ? " or " : ", ";
-        text += table[i].*field;
+        text += std::invoke(name, table[i]);
     }
     return text;
+}
+
+// A corps or a flag goes by its ASCII key or by its caption in the window, freely mixed.
+template <typename Info>
+bool Names(const Info& info, std::string_view word) {
+    return word == info.key || word == info.caption;
+}
+
+// Both of its names, for messages and help: "swordsmen|剣士隊".
+template <typename Info>
+std::string Spellings(const Info& info) {
+    return std::string(info.key) + "|" + std::string(info.caption);
+}
+
+// The words a change accepts for CORPS, for messages and help: "swordsmen|剣士隊, ..., all".
+std::string CorpsChoices() {
+    std::string text;
+    for (Corps corps : kAllCorps) text += Spellings(CorpsTable(corps)) + ", ";
+    return text + std::string(kEveryCorps);
 }
 
 std::string NoteRange() { return std::to_string(kFirstNote) + " to " + std::to_string(kLastNote); }
@@ -97,15 +117,15 @@ Read<FlagChange> ReadChange(std::string_view word) {
 
     FlagChange change;
     if (corpsKey != kEveryCorps) {
-        const auto corps = std::ranges::find(kAllCorps, corpsKey, [](Corps c) { return CorpsTable(c).key; });
+        const auto corps = std::ranges::find_if(kAllCorps, [&](Corps c) { return Names(CorpsTable(c), corpsKey); });
         if (corps == kAllCorps.end()) {
             return "unknown corps " + Quoted(corpsKey) + where + " (" + CorpsChoices() + ")";
         }
         change.corps = *corps;
     }
-    const auto flag = std::ranges::find(kFlagTable, flagKey, &FlagInfo::key);
+    const auto flag = std::ranges::find_if(kFlagTable, [&](const FlagInfo& f) { return Names(f, flagKey); });
     if (flag == kFlagTable.end()) {
-        return "unknown flag " + Quoted(flagKey) + where + " (" + Choices(kFlagTable, &FlagInfo::key) + ")";
+        return "unknown flag " + Quoted(flagKey) + where + " (" + Choices(kFlagTable, Spellings<FlagInfo>) + ")";
     }
     change.flag = flag->flag;
     const std::string valueChoices = " (" + Choices(kSwitchValues, &SwitchValue::word) + ")";
@@ -116,10 +136,20 @@ Read<FlagChange> ReadChange(std::string_view word) {
     return change;
 }
 
-// The value, or a CLI11 error naming the option, so that it reaches the user as any usage error does.
+// A CLI11 check of each word given to an option: empty when `read` takes the word, otherwise why
+// not, which CLI11 reports after the option's name as any usage error.
 template <typename T>
-T Accepted(const std::string& option, Read<T> read) {
-    if (const auto* message = std::get_if<std::string>(&read)) throw CLI::ValidationError(option, *message);
+std::function<std::string(const std::string&)> CheckWith(Read<T> (*read)(std::string_view)) {
+    return [read](const std::string& word) {
+        const Read<T> value = read(word);
+        const auto* problem = std::get_if<std::string>(&value);
+        return problem ? *problem : std::string();
+    };
+}
+
+// What `read` makes of a word that passed its check.
+template <typename T>
+T Checked(Read<T> read) {
     return std::get<T>(std::move(read));
 }
 
@@ -132,20 +162,24 @@ void AddDirectory(CLI::App& command, Arguments& arguments) {
 }
 
 void AddNote(CLI::App& command, Arguments& arguments, bool required) {
-    const auto store = [&arguments](const std::string& text) { arguments.note = Accepted("--note", ReadNote(text)); };
+    const auto store = [&arguments](const std::string& text) { arguments.note = Checked(ReadNote(text)); };
     const std::string description = (required ? "the note, " : "only this note, ") + NoteRange();
-    command.add_option_function<std::string>("--note", store, description)->type_name("N")->required(required);
+    command.add_option_function<std::string>("--note", store, description)
+        ->type_name("N")
+        ->required(required)
+        ->check(CheckWith(ReadNote));
 }
 
 void AddChanges(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::vector<std::string>& words) {
-        for (const std::string& word : words) arguments.changes.push_back(Accepted("CORPS.FLAG", ReadChange(word)));
+        for (const std::string& word : words) arguments.changes.push_back(Checked(ReadChange(word)));
     };
     command
         .add_option_function<std::vector<std::string>>("CORPS.FLAG", store,
                                                        "CORPS.FLAG=on|off, one or more; a later one wins")
         ->type_name("")
-        ->required();
+        ->required()
+        ->check(CheckWith(ReadChange));
 }
 
 void AddBackupName(CLI::App& command, Arguments& arguments) {
@@ -154,9 +188,36 @@ void AddBackupName(CLI::App& command, Arguments& arguments) {
     command.add_option_function<std::string>("--from", store, description)->type_name("NAME")->check(NonEmpty);
 }
 
+std::string FlagChoices() {
+    std::string text;
+    for (const FlagInfo& flag : kFlagTable) text += (text.empty() ? "" : ", ") + Spellings(flag);
+    return text;
+}
+
+// The words around the commands and options that the parser lists itself.
+std::string ProgramDescription() {
+    return "Shows and sets the two flags of the four corps in the unit files UNIT0.DAT to UNIT4.DAT\n"
+           "of Dragonknight4, as the Velmoria window does, and puts back what a save replaced.";
+}
+
+// How a help ends: the words a change is made of, where changes are read, then what every
+// command shares.
+std::string Footer(bool changes) {
+    const std::string shared =
+        "Every save (of set, restore or the window) first keeps the content it replaces in the folder\n" +
+        std::string(kBackupFolder) +
+        " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
+        "\n"
+        "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
+        "read or written or a restore was refused, 2 for a wrong command line.";
+    if (!changes) return shared;
+    return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagChoices() + "\n\n" + shared;
+}
+
 void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
     CLI::App& command = *app.add_subcommand(std::string(info.name), std::string(info.description));
     command.fallthrough();  // --version after the command
+    command.footer(Footer(info.changes));
     AddDirectory(command, arguments);
     AddNote(command, arguments, info.oneNote);
     if (info.json) command.add_flag("--json", arguments.json, "as JSON")->disable_flag_override();
@@ -167,37 +228,27 @@ void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
 // The whole grammar, storing what it reads in `arguments`.
 void DefineCommandLine(CLI::App& app, Arguments& arguments) {
     app.description(ProgramDescription());
-    app.footer(HelpFooter());
-    app.set_version_flag("--version", VersionText());
+    app.footer(Footer(true));
+    // On its own, --help shows every command with its options; after a command, that command alone.
+    // Each command takes the flag over from the program as it is added.
+    app.set_help_flag();
+    app.set_help_all_flag("-h,--help", "Print this help message and exit");
+    app.set_version_flag("--version", std::string(kProgramName) + " " + VELMORIA_VERSION_TEXT);
     app.require_subcommand(0, 1);
     for (const CommandInfo& info : kCommands) AddCommand(app, info, arguments);
 }
 
-Arguments OnlyCommand(Command command) {
-    Arguments arguments;
-    arguments.command = command;
-    return arguments;
-}
-
 }  // namespace
 
-std::string CorpsChoices() {
-    std::string text;
-    for (Corps corps : kAllCorps) text += std::string(CorpsTable(corps).key) + ", ";
-    return text + std::string(kEveryCorps);
-}
-
-std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words) {
+std::variant<Arguments, UsageError, Answered> ParseArguments(std::span<const std::string> words, std::ostream& out) {
     Arguments arguments;
     CLI::App app({}, std::string(kProgramName));
     DefineCommandLine(app, arguments);
     std::vector<std::string> lastFirst(words.rbegin(), words.rend());  // the order CLI11 takes them in
     try {
         app.parse(lastFirst);
-    } catch (const CLI::CallForHelp&) {
-        return OnlyCommand(Command::Help);
-    } catch (const CLI::CallForVersion&) {
-        return OnlyCommand(Command::Version);
+    } catch (const CLI::Success& answer) {
+        return Answered{app.exit(answer, out)};
     } catch (const CLI::ParseError& error) {
         return UsageError{error.what()};
     }
@@ -205,13 +256,6 @@ std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> 
     if (given.empty()) return UsageError{"no command given (" + Choices(kCommands, &CommandInfo::name) + ")"};
     arguments.command = std::ranges::find(kCommands, given.front()->get_name(), &CommandInfo::name)->command;
     return arguments;
-}
-
-std::string HelpText() {
-    Arguments unused;
-    CLI::App app({}, std::string(kProgramName));
-    DefineCommandLine(app, unused);
-    return app.help("", CLI::AppFormatMode::All);
 }
 
 }  // namespace velmoria::cli

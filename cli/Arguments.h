@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@
 
 namespace velmoria::cli {
 
-enum class Command { Show, Set, Backups, Restore, Help, Version };
+inline constexpr std::string_view kProgramName = "velmoria-cli";
+
+enum class Command { Show, Set, Backups, Restore };
 
 inline constexpr std::string_view kEveryCorps = "all";  // CORPS of a change that names every corps
 
@@ -26,7 +29,7 @@ struct FlagChange {
 };
 
 struct Arguments {
-    Command command = Command::Help;
+    Command command = Command::Show;
     std::string directory = ".";
     std::optional<NoteSlot> note;  // show, backups: every note when empty
     bool json = false;
@@ -41,13 +44,13 @@ struct UsageError {
     std::string message;
 };
 
-// The words a change accepts for CORPS, for messages and help: "swordsmen, ..., all".
-std::string CorpsChoices();
+// The words asked for the help or the version, which CLI11 has written: nothing is left to run.
+struct Answered {
+    int status;
+};
 
-// Reads the words after the program's name. Touches nothing outside its arguments.
-std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string> words);
-
-// The commands and options that ParseArguments reads, as --help shows them.
-std::string HelpText();
+// Reads the words after the program's name. The help and the version it writes to `out` itself;
+// it touches nothing else.
+std::variant<Arguments, UsageError, Answered> ParseArguments(std::span<const std::string> words, std::ostream& out);
 
 }  // namespace velmoria::cli

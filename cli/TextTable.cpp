@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "Utf8.h"
-
 namespace velmoria::cli {
 namespace {
 
@@ -32,6 +30,45 @@ constexpr std::array<Range, 12> kWideRanges = {{
 
 constexpr std::size_t kColumnGap = 2;
 
+struct LeadByte {
+    unsigned char mask;
+    unsigned char pattern;
+    std::size_t length;
+};
+
+constexpr std::array<LeadByte, 4> kLeadBytes = {{
+    {0x80, 0x00, 1},
+    {0xE0, 0xC0, 2},
+    {0xF0, 0xE0, 3},
+    {0xF8, 0xF0, 4},
+}};
+
+struct CodePoint {
+    char32_t value;
+    std::size_t length;
+};
+
+// A byte that starts no whole sequence stands for itself alone, as one narrow character.
+constexpr CodePoint kInvalid{U'\uFFFD', 1};
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The code point at the front of non-empty UTF-8 text. Widths are all it is for, so an overlong
+// form or a surrogate passes for the character it spells.
+CodePoint DecodeFront(std::string_view utf8) {
+    const auto first = static_cast<unsigned char>(utf8.front());
+    const auto lead =
+        std::ranges::find_if(kLeadBytes, [&](const LeadByte& byte) { return (first & byte.mask) == byte.pattern; });
+    if (lead == kLeadBytes.end() || utf8.size() < lead->length) return kInvalid;
+    char32_t value = first & static_cast<unsigned char>(~lead->mask);
+    for (std::size_t i = 1; i < lead->length; ++i) {
+        const auto next = static_cast<unsigned char>(utf8[i]);
+        if (!IsContinuation(next)) return kInvalid;
+        value = (value << 6) | (next & 0x3F);
+    }
+    return {value, lead->length};
+}
+
 bool IsWide(char32_t character) {
     return std::ranges::any_of(kWideRanges,
                                [&](const Range& range) { return character >= range.first && character <= range.last; });
@@ -44,7 +81,7 @@ std::size_t DisplayWidth(std::string_view utf8) {
     while (!utf8.empty()) {
         const CodePoint point = DecodeFront(utf8);
         utf8.remove_prefix(point.length);
-        width += point.valid && IsWide(point.value) ? 2 : 1;
+        width += IsWide(point.value) ? 2 : 1;
     }
     return width;
 }

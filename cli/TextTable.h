@@ -8,7 +8,7 @@
 namespace velmoria::cli {
 
 // Columns a terminal gives UTF-8 text: two for East Asian wide and fullwidth characters (kanji,
-// kana, fullwidth forms), one for everything else.
+// kana, fullwidth forms), one for everything else, and one for each byte that is not UTF-8.
 std::size_t DisplayWidth(std::string_view utf8);
 
 using TextRow = std::vector<std::string>;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ConsoleBuffer.h"
-#include "Run.h"
+#include "Commands.h"
 
 #ifdef _WIN32
 #include "WideText.h"

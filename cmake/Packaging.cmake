@@ -1,12 +1,15 @@
 # The release ZIP of the Windows build: `cmake --build --preset windows --target package` makes
 # Velmoria-<version>-win64.zip with both programs, the README (the user's guide, in Japanese and
-# English) and the licence, in a folder of the same name.
+# English) with its picture, and the licence, in a folder of the same name.
 if(NOT WIN32)
   return()
 endif()
 
 install(TARGETS Velmoria velmoria-cli RUNTIME DESTINATION .)
 install(FILES README.md LICENSE DESTINATION .)
+# The README's picture. Installed as a folder, docs/ gets fixed permissions as the files do, whatever
+# the umask of whoever packs.
+install(DIRECTORY docs DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SOURCE_GENERATOR "")

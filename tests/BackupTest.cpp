@@ -6,7 +6,9 @@
 #include "Backups.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/MessageLog.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

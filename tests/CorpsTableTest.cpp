@@ -3,7 +3,7 @@
 #include <set>
 
 #include "CorpsTable.h"
-#include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 namespace velmoria {
 namespace {

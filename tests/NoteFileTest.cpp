@@ -7,7 +7,9 @@
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/BadUnitFiles.h"
+#include "support/MessageLog.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -6,7 +6,9 @@
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/MessageLog.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 namespace velmoria {
 namespace {
@@ -25,7 +27,7 @@ enum class Outcome {
     ReadFails,      // thrown before anything is written
     BackupFails,    // nothing written, and said so
     SaveFails,      // the backup made, the file untouched, and said so
-    SwapNotFlushed  // thrown after the swap: the file holds the new content, the backup the old
+    SwapNotFlushed  // said after the swap: the file holds the new content, the backup the old
 };
 
 Outcome OutcomeOf(FaultStep step) {
@@ -113,8 +115,10 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
             EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
             break;
         case Outcome::SwapNotFlushed:
-            EXPECT_THROW(save(), FileError);
-            EXPECT_TRUE(log.messages.empty());
+            EXPECT_FALSE(save());
+            ASSERT_EQ(log.messages.size(), 1u);
+            EXPECT_EQ(log.messages.front().problem, NoteProblem::SwapNotFlushed);
+            EXPECT_NE(log.messages.front().text.find("ディスクがいっぱいです"), std::string::npos);
             current = PatternImage(2);
             EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
             break;

@@ -9,7 +9,9 @@
 #include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
+#include "support/MessageLog.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Builds Velmoria.exe, puts it in a sample game folder and opens it under Wine. With no display it
-# runs on a virtual one, saves a screenshot, prints its path and closes the editor again.
+# runs on a virtual one: the window tests' driver loads a note, saves the window as a screenshot
+# and closes the editor again, and the script prints the screenshot's path.
+# Usage: tools/run.sh [--readme]   (--readme: that screenshot, whatever the display, as the README's
+# picture docs/velmoria.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+shot=$(pwd)/artifacts/velmoria-sample.png
+if [ "${1:-}" = --readme ]; then
+  shot=$(pwd)/docs/velmoria.png
+  unset DISPLAY
+fi
 tools/setup.sh
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Velmoria velmoria-cli
+cmake --build --preset windows --target Velmoria velmoria-cli editor_screenshot
 
 game=$(pwd)/build/sample-game
 tools/make_sample_game.py "$game" >/dev/null
@@ -17,23 +26,14 @@ if [ -n "${DISPLAY:-}" ]; then
   exec tools/wine-run "$game/Velmoria.exe"
 fi
 
-# No display: Wine's virtual one (tools/wine-run starts it), a screenshot, and the editor closed.
-export DISPLAY=:${VELMORIA_XVFB_DISPLAY:-97}
-tools/wine-run "$game/Velmoria.exe" &
-editor=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$editor" --name "Velmoria -- Dragonknight4 for DOS --" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "run: the editor's window did not appear" >&2; kill "$editor"; exit 1; }
-sleep 1
-mkdir -p artifacts
-shot=$(pwd)/artifacts/velmoria-sample.png
-# The virtual display shows nothing but the editor: trimming its black background leaves the window.
-import -window root -trim +repage "$shot"
+# No display: Wine's virtual one (tools/wine-run starts it), on which the driver clicks note 1,
+# 赤色のノート, and saves the window. Wine sees the Unix root as drive Z:.
+winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
+bmp=$(mktemp --suffix=.bmp)
+trap 'rm -f "$bmp"' EXIT
+tools/wine-run build/windows/tests/e2e/editor_screenshot.exe "$(winepath_of "$game/Velmoria.exe")" 1 \
+  "$(winepath_of "$bmp")"
+mkdir -p "$(dirname "$shot")"
+# Without the dates ImageMagick would write into it, the same window gives the same file.
+convert "$bmp" -strip "$shot"
 echo "Screenshot: $shot"
-# Closing the window ends the program, as its exit button does.
-tools/wine-run taskkill /IM Velmoria.exe >/dev/null 2>&1 || kill "$editor"
-wait "$editor" || true

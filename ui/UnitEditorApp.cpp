@@ -30,7 +30,7 @@ void CUnitEditorApp::ReportException(std::exception_ptr error) const {
     try {
         std::rethrow_exception(error);
     } catch (const velmoria::FileError& fileError) {
-        // Saves go through a replacement file, so a failure never leaves a unit file half written.
+        // Only reading a note throws: a save reports its own failures, so the file is as it was.
         const std::string text =
             "Error : " + velmoria::DescribeFileError(fileError) + "\nユニットファイルの内容は変更されていません.";
         MessageBox(velmoria::Widen(text), MB_OK | MB_ICONSTOP);

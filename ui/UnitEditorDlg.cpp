@@ -1,13 +1,13 @@
 #include "UnitEditorDlg.h"
 
 #include "AboutBox.h"
+#include "ModulePath.h"
 #include "NoteFile.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
 #include "framework/CMenu.h"
 #include "framework/CPaintDC.h"
 #include "framework/CWinApp.h"
-#include "framework/ModulePath.h"
 #include "resource.h"
 
 using velmoria::Corps;
@@ -36,7 +36,7 @@ constexpr std::array<CorpsControls, 4> kCorpsControls = {{
 // The executable's folder: its path cut at the last backslash. A program at a drive's root gets
 // the bare drive, which the file layer reads as that drive's root.
 std::string ProgramFolder() {
-    const std::wstring path = ExecutablePath();
+    const std::wstring path = velmoria::ExecutablePath();
     return velmoria::Narrow(path.substr(0, path.find_last_of(L'\\')));
 }
 

@@ -58,7 +58,8 @@ bool Refuse(std::optional<OpenNote>& note, const NoteMessage& message, const Mes
 }
 
 // Writes the new content beside the file and swaps it in. Until the swap the file holds its old
-// content, so a failure up to there is a save that wrote nothing, and says so.
+// content, so a failure up to there is a save that wrote nothing, and says so; a failure to put the
+// swap on disk says that the file changed, and that its backup holds what it replaced.
 bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
     try {
         std::unique_ptr<ReplacementFile> out = note->folder->CreateReplacement(note->name);
@@ -71,7 +72,11 @@ bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& imag
         note->folder->DiscardReplacement(note->name);
         return Refuse(note, SaveFailedMessage(slot, DescribeFileError(error)), sink);
     }
-    note->folder->FlushSwap(note->name);
+    try {
+        note->folder->FlushSwap(note->name);
+    } catch (const FileError& error) {
+        return Refuse(note, SwapNotFlushedMessage(slot, DescribeFileError(error)), sink);
+    }
     return true;
 }
 

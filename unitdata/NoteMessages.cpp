@@ -45,6 +45,12 @@ NoteMessage SaveFailedMessage(NoteSlot slot, const std::string& reason) {
             NoteFileName(slot) + " を書き換えられなかったので, 何も保存していません. " + reason};
 }
 
+NoteMessage SwapNotFlushedMessage(NoteSlot slot, const std::string& reason) {
+    return {NoteProblem::SwapNotFlushed,
+            NoteFileName(slot) + " は新しい内容になりましたが, ディスクに書き出せたかを確かめられませんでした. " +
+                std::string(kBackupFolder) + " に前の内容があります. " + reason};
+}
+
 NoteMessage NoBackupMessage(NoteSlot slot) {
     return {NoteProblem::NoBackup, NoteFileName(slot) + " のバックアップは " + std::string(kBackupFolder) +
                                        " にありません. 何も書き込んでいません."};

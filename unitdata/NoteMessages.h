@@ -17,6 +17,7 @@ enum class NoteProblem {
     ChangedOnDisk,      // another program wrote the file after it was loaded
     BackupFailed,       // the content a save replaces could not be kept, so nothing was saved
     SaveFailed,         // the new content could not be written or swapped in, so nothing was saved
+    SwapNotFlushed,     // the new content is in place, but the system failed to put the swap on disk
     NoBackup,           // a restore found no backup of the note
     BackupMissing,      // a restore was given the name of a backup that is not there
     BackupOfOtherNote,  // a restore was given a name that is no backup of that note
@@ -41,6 +42,7 @@ NoteMessage ChangedOnDiskMessage(NoteSlot slot);
 NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason);
 std::string BackupFolderIsFileReason();
 NoteMessage SaveFailedMessage(NoteSlot slot, const std::string& reason);
+NoteMessage SwapNotFlushedMessage(NoteSlot slot, const std::string& reason);
 NoteMessage NoBackupMessage(NoteSlot slot);
 NoteMessage BackupMissingMessage(const std::string& name);
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);

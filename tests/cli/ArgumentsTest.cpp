@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "Arguments.h"
@@ -9,7 +10,10 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-std::variant<Arguments, UsageError> Parse(const Words& words) { return ParseArguments(words); }
+std::variant<Arguments, UsageError, Answered> Parse(const Words& words) {
+    std::ostringstream out;
+    return ParseArguments(words, out);
+}
 
 Arguments Show(std::string directory = ".", std::optional<NoteSlot> note = std::nullopt, bool json = false) {
     return {Command::Show, std::move(directory), note, json, {}, std::nullopt};
@@ -18,8 +22,6 @@ Arguments Show(std::string directory = ".", std::optional<NoteSlot> note = std::
 Arguments Set(NoteSlot note, std::vector<FlagChange> changes, std::string directory = ".") {
     return {Command::Set, std::move(directory), note, false, std::move(changes), std::nullopt};
 }
-
-Arguments Only(Command command) { return {command, ".", std::nullopt, false, {}, std::nullopt}; }
 
 Arguments Backups(std::optional<NoteSlot> note, bool json, std::string directory = ".") {
     return {Command::Backups, std::move(directory), note, json, {}, std::nullopt};
@@ -45,22 +47,41 @@ TEST(ParseArguments, ReadsGoodCommandLines) {
          Set(4, {{std::nullopt, Flag::Ground, false}, {Corps::Engineers, Flag::Ground, true}}, "d")},
         {{"set", "--note", "1", "swordsmen.air=on", "swordsmen.air=off"},
          Set(1, {{Corps::Swordsmen, Flag::Air, true}, {Corps::Swordsmen, Flag::Air, false}})},
+        // The window's captions, mixed freely with the keys.
+        {{"set", "--note", "0", "剣士隊.航空=on", "騎馬隊.ground=off", "dragonknights.対地=on", "工作隊.air=off",
+          "ドラゴンナイト.航空=off", "all.対地=off"},
+         Set(0, {{Corps::Swordsmen, Flag::Air, true},
+                 {Corps::Cavalry, Flag::Ground, false},
+                 {Corps::DragonKnights, Flag::Ground, true},
+                 {Corps::Engineers, Flag::Air, false},
+                 {Corps::DragonKnights, Flag::Air, false},
+                 {std::nullopt, Flag::Ground, false}})},
         {{"backups"}, Backups(std::nullopt, false)},
         {{"backups", "--note", "2", "--json", "--dir", "d"}, Backups(2, true, "d")},
         {{"restore", "--note", "1"}, Restore(1)},
         {{"restore", "--from", "UNIT3-20261216-024500.DAT", "--dir=d", "--note=3"},
          Restore(3, "UNIT3-20261216-024500.DAT", "d")},
-        {{"--help"}, Only(Command::Help)},
-        {{"-h"}, Only(Command::Help)},
-        {{"--version"}, Only(Command::Version)},
-        {{"show", "--json", "--help"}, Only(Command::Help)},
-        {{"set", "--version"}, Only(Command::Version)},
     };
     for (const GoodLine& line : lines) {
         SCOPED_TRACE(testing::PrintToString(line.words));
         const auto parsed = Parse(line.words);
         ASSERT_TRUE(std::holds_alternative<Arguments>(parsed)) << std::get<UsageError>(parsed).message;
         EXPECT_EQ(std::get<Arguments>(parsed), line.expected);
+    }
+}
+
+// The help and the version, wherever they stand, are no command: they are written, and done.
+TEST(ParseArguments, AnswersTheHelpAndTheVersion) {
+    const std::vector<Words> lines = {
+        {"--help"}, {"-h"}, {"--version"}, {"show", "--json", "--help"}, {"set", "--version"},
+    };
+    for (const Words& line : lines) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        std::ostringstream out;
+        const auto parsed = ParseArguments(line, out);
+        ASSERT_TRUE(std::holds_alternative<Answered>(parsed));
+        EXPECT_EQ(std::get<Answered>(parsed).status, 0);
+        EXPECT_NE(out.str(), "");
     }
 }
 
@@ -95,6 +116,8 @@ TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
         {{"set", "--note", "1"}, "CORPS.FLAG is required"},
         {{"set", "--note", "1", "knights.air=on"}, "unknown corps 'knights'"},
         {{"set", "--note", "1", ".air=on"}, "unknown corps ''"},
+        {{"set", "--note", "1", "剣士.air=on"}, "unknown corps '剣士'"},
+        {{"set", "--note", "1", "騎馬隊.対空=on"}, "unknown flag '対空'"},
         {{"set", "--note", "1", "cavalry.sea=on"}, "unknown flag 'sea'"},
         {{"set", "--note", "1", "cavalry.air=yes"}, "unknown value 'yes'"},
         {{"set", "--note", "1", "cavalry.air="}, "missing value in 'cavalry.air='"},
@@ -119,10 +142,11 @@ TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
 
 TEST(ParseArguments, ABadWordNamesTheChoices) {
     const auto corps = Parse({"set", "--note", "1", "x.air=on"});
-    EXPECT_NE(std::get<UsageError>(corps).message.find("(swordsmen, cavalry, dragonknights, engineers, all)"),
+    EXPECT_NE(std::get<UsageError>(corps).message.find(
+                  "(swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all)"),
               std::string::npos);
     const auto flag = Parse({"set", "--note", "1", "all.x=on"});
-    EXPECT_NE(std::get<UsageError>(flag).message.find("(ground or air)"), std::string::npos);
+    EXPECT_NE(std::get<UsageError>(flag).message.find("(ground|対地 or air|航空)"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // puts the right content back, refuses the wrong one and is itself backed up.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -45,19 +44,10 @@ protected:
         folder.Write(InBackups(name), content);
     }
 
-    std::vector<std::string> BackupEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.At(kBackupFolder))) {
-            names.push_back(velmoria::test::Utf8FromPath(entry.path().filename()));
-        }
-        std::ranges::sort(names);
-        return names;
-    }
-
     // The backup's name when exactly one backup holds `image`.
     std::string BackupHolding(const UnitImage& image) const {
         std::vector<std::string> holding;
-        for (const std::string& name : BackupEntries()) {
+        for (const std::string& name : folder.Entries(kBackupFolder)) {
             if (folder.Read(InBackups(name)) == Bytes(image)) holding.push_back(name);
         }
         EXPECT_EQ(holding.size(), 1u);
@@ -184,13 +174,13 @@ TEST_F(BackupFolder, RestoresTheNamedBackupOrSaysTheNoteHoldsIt) {
         << outcome.out;
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
 
-    const std::vector<std::string> backups = BackupEntries();
+    const std::vector<std::string> backups = folder.Entries(kBackupFolder);
     const Outcome again = Run(words);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out,
               "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません.\n" +
                   Run({"show", "--note", "1"}).out);
-    EXPECT_EQ(BackupEntries(), backups);
+    EXPECT_EQ(folder.Entries(kBackupFolder), backups);
 }
 
 struct Refusal {
@@ -220,13 +210,13 @@ TEST_F(BackupFolder, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
         {"no backup of the note", {"restore", "--note", "3"}, NoBackupMessage(3)},
     };
     const std::vector<std::string> entries = folder.Entries();
-    const std::vector<std::string> backups = BackupEntries();
+    const std::vector<std::string> backups = folder.Entries(kBackupFolder);
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
         const Outcome outcome = Run(refusal.words);
         EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({refusal.message.text})}));
         EXPECT_EQ(folder.Entries(), entries);
-        EXPECT_EQ(BackupEntries(), backups);
+        EXPECT_EQ(folder.Entries(kBackupFolder), backups);
         for (NoteSlot note = 0; note <= 3; ++note) {
             EXPECT_EQ(folder.Read(NoteFileName(note)), Bytes(WithFlags(static_cast<std::uint8_t>(30 + note), kNow)));
         }

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "Run.h"
+#include "Commands.h"
 
 namespace velmoria::cli::test {
 

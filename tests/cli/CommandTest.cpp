@@ -4,6 +4,7 @@
 
 #include "CliFixture.h"
 #include "FileError.h"
+#include "NoteSlot.h"
 #include "support/FaultyFileSystem.h"
 #include "VelmoriaVersion.h"
 #include "support/TestFolder.h"
@@ -73,10 +74,34 @@ TEST(HelpAndVersion, AreWrittenToStandardOutput) {
         EXPECT_NE(help.out.find("\n" + command + "\n"), std::string::npos) << command;
     }
     EXPECT_NE(help.out.find("CORPS.FLAG=on|off"), std::string::npos);
-    EXPECT_NE(help.out.find("swordsmen, cavalry, dragonknights, engineers, all"), std::string::npos);
-    EXPECT_EQ(RunCli({"show", "-h"}), help);
+    EXPECT_NE(
+        help.out.find("CORPS: swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all\n"
+                      "FLAG:  ground|対地, air|航空\n"),
+        std::string::npos);
 
     EXPECT_EQ(RunCli({"--version"}), (Outcome{0, "velmoria-cli " VELMORIA_VERSION_TEXT "\n", ""}));
+}
+
+struct CommandHelp {
+    std::string command;
+    bool listsChanges;  // CORPS and FLAG, which only set reads
+};
+
+TEST(HelpAndVersion, HelpAfterACommandIsThatCommandsAlone) {
+    const std::vector<CommandHelp> commands = {{"show", false}, {"set", true}, {"backups", false}, {"restore", false}};
+    for (const CommandHelp& command : commands) {
+        SCOPED_TRACE(command.command);
+        const Outcome help = RunCli({command.command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_NE(help.out.find("Usage: velmoria-cli " + command.command + " [OPTIONS]"), std::string::npos)
+            << help.out;
+        // The whole help heads each command's part with its name on a line of its own.
+        for (const CommandHelp& any : commands) EXPECT_EQ(help.out.find("\n" + any.command + "\n"), std::string::npos);
+        EXPECT_EQ(help.out.find("\nCORPS: ") != std::string::npos, command.listsChanges);
+        EXPECT_NE(help.out.find("\nExit status: "), std::string::npos);
+        EXPECT_EQ(RunCli({command.command, "-h"}), help);
+    }
 }
 
 TEST_F(FiveNotes, FileErrorAfterTheOpenIsReportedWithItsKindAndPath) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
+#include "NoteSlot.h"
 #include "ProgramRunner.h"
 #include "support/TestFolder.h"
 
@@ -26,7 +27,9 @@ TEST(Program, RunsLikeTheInProcessCommand) {
         {{"show", "--dir", game.path(), "--note", "2", "--json"}, 0},
         {{"show", "--dir", game.path()}, 1},
         {{"set", "--dir", game.path(), "--note", "1", "cavalry.air=on"}, 0},
+        {{"set", "--dir", game.path(), "--note", "3", "工作隊.対地=on", "剣士隊.air=on"}, 0},
         {{"set", "--dir", game.path(), "--note", "9", "cavalry.air=on"}, 2},
+        {{"set", "--dir", game.path(), "--note", "1", "剣士.air=on"}, 2},
         {{"backups", "--dir", game.path(), "--json"}, 0},
         {{"--version"}, 0},
     };
@@ -39,6 +42,8 @@ TEST(Program, RunsLikeTheInProcessCommand) {
     }
     EXPECT_EQ(game.Read("UNIT1.DAT"),
               velmoria::test::Bytes(WithFlags(1, {{{false, false}, {false, true}, {false, false}, {false, false}}})));
+    EXPECT_EQ(game.Read("UNIT3.DAT"),
+              velmoria::test::Bytes(WithFlags(3, {{{false, true}, {false, false}, {false, false}, {true, false}}})));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(SetCommand, ChangesOnlyTheNamedFlagsInEveryUnitOfEachCorps) {
         {{"all.air=on", "engineers.air=off", "cavalry.ground=on"},
          {{{true, true}, {true, true}, {true, true}, {false, false}}}},
         {{"engineers.air=off", "engineers.air=on"}, kStart},
+        {{"騎馬隊.航空=on", "剣士隊.ground=off"}, {{{false, false}, {false, true}, {true, true}, {false, true}}}},
     };
     for (const SetCase& setCase : cases) {
         SCOPED_TRACE(testing::PrintToString(setCase.changes));

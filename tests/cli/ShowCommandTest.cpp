@@ -3,15 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include "CliFixture.h"
+#include "NoteMessages.h"
+#include "support/BadUnitFiles.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::cli::test {
 namespace {
 
+using velmoria::test::OpenRefusedText;
 using velmoria::test::TestFolder;
+using velmoria::test::WrongSizeText;
 
-const std::string kWrongSize =
-    "UNIT2.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.";
+const std::string kWrongSize = WrongSizeText(2, 100);
+const std::string kMissing = "UNIT4.DAT が見つかりません.";
 
 // Swordsmen and dragon knights agree; one cavalry unit differs from the shown one; the engineers'
 // display entry differs from all the others.
@@ -33,12 +37,6 @@ protected:
         folder.SetReadOnly("UNIT3.DAT");
     }
 
-    std::vector<std::vector<std::uint8_t>> Contents() const {
-        std::vector<std::vector<std::uint8_t>> contents;
-        for (const std::string& name : folder.Entries()) contents.push_back(folder.Read(name));
-        return contents;
-    }
-
     TestFolder folder;
 };
 
@@ -56,15 +54,14 @@ TEST_F(ShowCommandTest, PlainTableShowsTheWindowsFlagsAndWhetherEveryUnitAgrees)
 }
 
 TEST_F(ShowCommandTest, UnreadableNotesAreReportedAndTheOthersStillShown) {
-    const auto before = Contents();
+    const auto before = folder.Snapshot();
     const Outcome outcome = RunCli({"show", "--dir", folder.path()});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err,
-              ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
+    EXPECT_EQ(outcome.err, ErrorLines({kWrongSize, OpenRefusedText(), kMissing}));
     EXPECT_EQ(outcome.out.find("ノート 0: UNIT0.DAT\n"), 0u) << outcome.out;
     EXPECT_NE(outcome.out.find("\n\nノート 1: UNIT1.DAT\n"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("UNIT2"), std::string::npos);
-    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(folder.Snapshot(), before);
 }
 
 TEST_F(ShowCommandTest, JsonHasOneEntryPerNoteWithItsCorpsOrItsError) {
@@ -84,11 +81,14 @@ TEST_F(ShowCommandTest, JsonHasOneEntryPerNoteWithItsCorpsOrItsError) {
                            R"({"note":2,"file":"UNIT2.DAT","error":")" +
                                kWrongSize +
                                R"("},)"
-                               R"({"note":3,"file":"UNIT3.DAT","error":"Error : ファイルが開けませんでした."},)"
-                               R"({"note":4,"file":"UNIT4.DAT","error":"UNIT4.DAT が見つかりません."}]})"
+                               R"({"note":3,"file":"UNIT3.DAT","error":")" +
+                               OpenRefusedText() +
+                               R"("},)"
+                               R"({"note":4,"file":"UNIT4.DAT","error":")" +
+                               kMissing +
+                               R"("}]})"
                                "\n");
-    EXPECT_EQ(outcome.err,
-              ErrorLines({kWrongSize, "Error : ファイルが開けませんでした.", "UNIT4.DAT が見つかりません."}));
+    EXPECT_EQ(outcome.err, ErrorLines({kWrongSize, OpenRefusedText(), kMissing}));
 }
 
 TEST_F(ShowCommandTest, OneReadableNoteIsAllDone) {
@@ -114,6 +114,17 @@ TEST_F(ShowCommandTest, JsonCarriesAnyFolderNameInAMessage) {
         const std::string error = json.at("notes").at(0).at("error");
         EXPECT_NE(error.find(shown + " に移動できませんでした."), std::string::npos) << error;
     }
+}
+
+// A folder that cannot be entered fails every note in the same words, which are said once; the
+// JSON still gives each note its error.
+TEST_F(ShowCommandTest, FolderThatCannotBeEnteredIsReportedOnce) {
+    const std::string missing = folder.path() + "/no such folder";
+    const std::string said = ErrorLines({FolderUnavailableMessage(missing).text});
+    EXPECT_EQ(RunCli({"show", "--dir", missing}), (Outcome{1, "", said}));
+    const Outcome json = RunCli({"show", "--json", "--dir", missing});
+    EXPECT_EQ(json.err, said);
+    EXPECT_EQ(nlohmann::json::parse(json.out).at("notes").size(), static_cast<std::size_t>(kLastNote + 1));
 }
 
 }  // namespace

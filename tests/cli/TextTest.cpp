@@ -7,10 +7,10 @@ namespace {
 
 TEST(DisplayWidth, CountsWideCharactersTwice) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
-        {"", 0},         {"swordsmen", 9}, {"剣士隊", 6}, {"ドラゴンナイト", 14},
-        {"対地", 4},     {"✓-✗", 3},       {"ｱｲｳ", 3},  // halfwidth katakana
-        {"ＡＢ", 4},                                    // fullwidth Latin
-        {"ノート 1", 8},
+        {"", 0},         {"swordsmen", 9},     {"剣士隊", 6}, {"ドラゴンナイト", 14},
+        {"対地", 4},     {"✓-✗", 3},           {"ｱｲｳ", 3},  // halfwidth katakana
+        {"ＡＢ", 4},                                        // fullwidth Latin
+        {"ノート 1", 8}, {"\xe5\x89 \xff", 4},              // bytes that are not UTF-8: a column each
     };
     for (const auto& [text, width] : cases) EXPECT_EQ(DisplayWidth(text), width) << text;
 }

@@ -15,7 +15,9 @@
 #include "Inverted.h"
 #include "NoteFile.h"
 #include "support/ChildProcess.h"
+#include "support/MessageLog.h"
 #include "support/TestFolder.h"
+#include "support/UnitFiles.h"
 
 namespace velmoria::test {
 namespace {

@@ -14,7 +14,8 @@
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/DiskModel.h"
-#include "support/TestFolder.h"
+#include "support/MessageLog.h"
+#include "support/UnitFiles.h"
 
 namespace velmoria::test {
 namespace {

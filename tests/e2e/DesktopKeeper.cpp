@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 
+#include "ModulePath.h"
 #include "support/ChildProcess.h"
 #include "support/Win32Handle.h"
 
@@ -26,12 +26,6 @@ constexpr wchar_t kStop[] = L"Local\\VelmoriaDesktopKeeperStop";
 constexpr std::chrono::milliseconds kLongest = std::chrono::minutes(15);
 constexpr std::chrono::milliseconds kReadyLimit = std::chrono::seconds(30);
 
-std::filesystem::path OwnProgram() {
-    std::wstring path(32768, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path;
-}
-
 int Hold() {
     const Win32Handle stop(::CreateEventW(nullptr, TRUE, FALSE, kStop));
     const Win32Handle ready(::OpenEventW(EVENT_MODIFY_STATE, FALSE, kReady));
@@ -44,7 +38,8 @@ int Hold() {
 // Touches nothing of the desktop itself: whoever first does starts it with their streams.
 int Start() {
     const Win32Handle ready(::CreateEventW(nullptr, TRUE, FALSE, kReady));
-    ChildProcess keeper(OwnProgram(), {"hold"}, {.workingFolder = {}, .out = Output::Discard, .err = Output::Discard});
+    ChildProcess keeper(velmoria::ExecutablePath(), {"hold"},
+                        {.workingFolder = {}, .out = Output::Discard, .err = Output::Discard});
     keeper.Detach();
     if (::WaitForSingleObject(ready.get(), static_cast<DWORD>(kReadyLimit.count())) != WAIT_OBJECT_0) {
         std::fprintf(stderr, "desktop_keeper: the background copy did not join the desktop\n");

@@ -40,7 +40,7 @@ std::vector<std::uint16_t> UnmakeableTemplate() {
     AppendDword(t, 0);                               // extended style
     AppendDword(t, WS_CHILD | WS_VISIBLE);
     t.insert(t.end(), {0, 0, 50, 20});  // x, y, cx, cy
-    AppendDword(t, 1000);               // id
+    AppendDword(t, IDC_NOTE_LIST);      // the list's id, with the class below
     for (wchar_t c : std::wstring(L"NoSuchClass")) t.push_back(static_cast<std::uint16_t>(c));
     t.insert(t.end(), {0, 0, 0});  // end of the class name, no title, no creation data
     return t;

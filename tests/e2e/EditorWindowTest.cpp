@@ -4,10 +4,13 @@
 #include <memory>
 
 #include "CorpsTable.h"
+#include "FileSystem.h"
+#include "NoteMessages.h"
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
 #include "support/BadUnitFiles.h"
+#include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -215,6 +218,24 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
     UnitImage expected = kNotes[3];
     for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[3], corps));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(expected));
+}
+
+// A save that cannot write its new content says that nothing was saved, in the window's box for
+// the core's messages, and leaves the note as it was. A folder stands where the save writes the new
+// content, so the system refuses to make that file.
+TEST_F(EditorWindowTest, SaveThatCannotWriteItsNewContentSaysNothingWasSaved) {
+    ClickNote(1);
+    const fs::path replacement = game.At(ReplacementName("UNIT1.DAT"));
+    fs::create_directory(replacement);
+    editor->ClickControl(IDC_SWORDSMEN_AIR);
+    editor->ClickControl(IDOK);
+    const ShownBox box = TakeBox();
+    const std::string reason = Utf8FromPath(replacement) + ": アクセスが拒否されました.";
+    EXPECT_EQ(box.text, Widen(SaveFailedMessage(1, reason).text));
+    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.owner, editor->main());
+    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
+    EXPECT_TRUE(editor->Answers());
 }
 
 // Files the window must refuse, each with its message, leaving every file as it was.

@@ -20,7 +20,7 @@
 
 #include "VelmoriaVersion.h"
 #include "resource.h"
-#include "support/TestFolder.h"
+#include "support/Paths.h"
 
 namespace velmoria::test {
 namespace {

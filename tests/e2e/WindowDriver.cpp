@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "resource.h"
+
 namespace velmoria::test {
 namespace {
 
@@ -112,6 +114,67 @@ private:
     HGDIOBJ old_;
 };
 
+// A window as the screen shows it: 24-bit pixels, rows bottom-up, each padded to four bytes.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<char> bits;
+
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+BITMAPINFOHEADER HeaderOf(const Picture& picture) {
+    return {sizeof(BITMAPINFOHEADER), picture.width, picture.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+}
+
+Picture PictureOf(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    Picture picture{rect.right - rect.left, rect.bottom - rect.top, {}};
+    const ScreenDc screen(::GetDC(nullptr));
+    const MemoryDc memory(::CreateCompatibleDC(screen.get()));
+    BITMAPINFO info{};
+    info.bmiHeader = HeaderOf(picture);
+    void* bits = nullptr;
+    const Bitmap bitmap(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!screen || !memory || !bitmap) throw std::runtime_error("cannot take a screenshot");
+    {
+        const Selection selected(memory.get(), bitmap.get());
+        ::BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), rect.left, rect.top, SRCCOPY);
+        ::GdiFlush();
+    }
+    const std::size_t stride = static_cast<std::size_t>((picture.width * 3 + 3) & ~3);
+    const char* first = static_cast<const char*>(bits);
+    picture.bits.assign(first, first + stride * static_cast<std::size_t>(picture.height));
+    return picture;
+}
+
+void WriteBmp(const Picture& picture, const std::filesystem::path& bmp) {
+    const BITMAPINFOHEADER header = HeaderOf(picture);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(picture.bits.size());
+    std::filesystem::create_directories(bmp.parent_path());
+    std::ofstream out(bmp, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+    out.write(picture.bits.data(), static_cast<std::streamsize>(picture.bits.size()));
+}
+
+// True when neither the window nor any window inside it has anything left to paint.
+bool IsPainted(HWND window) {
+    if (::GetUpdateRect(window, nullptr, FALSE)) return false;
+    bool painted = true;
+    const auto childPainted = [](HWND child, LPARAM context) -> BOOL {
+        if (!::GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+        *reinterpret_cast<bool*>(context) = false;
+        return FALSE;
+    };
+    ::EnumChildWindows(window, childPainted, reinterpret_cast<LPARAM>(&painted));
+    return painted;
+}
+
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
@@ -142,7 +205,9 @@ std::wstring EditorProcess::Text(HWND window) const {
     return text;
 }
 
-int EditorProcess::RowCount() const { return static_cast<int>(::SendMessageW(Control(1000), LVM_GETITEMCOUNT, 0, 0)); }
+int EditorProcess::RowCount() const {
+    return static_cast<int>(::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMCOUNT, 0, 0));
+}
 
 std::wstring EditorProcess::RowText(int row) const {
     constexpr std::size_t kChars = 128;
@@ -152,7 +217,8 @@ std::wstring EditorProcess::RowText(int row) const {
     item.cchTextMax = kChars;
     item.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVITEMW)));
     memory.Write(&item, sizeof(item));
-    const auto length = ::SendMessageW(Control(1000), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.address());
+    const auto length =
+        ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.address());
     std::wstring text(static_cast<std::size_t>(length), L'\0');
     memory.Read(text.data(), text.size() * sizeof(wchar_t), sizeof(LVITEMW));
     return text;
@@ -166,7 +232,7 @@ std::wstring EditorProcess::ColumnHeading() const {
     column.cchTextMax = kChars;
     column.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVCOLUMNW)));
     memory.Write(&column, sizeof(column));
-    if (!::SendMessageW(Control(1000), LVM_GETCOLUMNW, 0, memory.address())) return {};
+    if (!::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETCOLUMNW, 0, memory.address())) return {};
     std::vector<wchar_t> text(kChars);
     memory.Read(text.data(), kChars * sizeof(wchar_t), sizeof(LVCOLUMNW));
     return text.data();
@@ -177,19 +243,19 @@ RECT EditorProcess::RowScreenRect(int row) const {
     RECT rect{};
     rect.left = LVIR_BOUNDS;
     memory.Write(&rect, sizeof(rect));
-    ::SendMessageW(Control(1000), LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.address());
+    ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.address());
     memory.Read(&rect, sizeof(rect));
-    ::MapWindowPoints(Control(1000), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    ::MapWindowPoints(Control(IDC_NOTE_LIST), nullptr, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }
 
 int EditorProcess::SelectionMark() const {
-    return static_cast<int>(::SendMessageW(Control(1000), LVM_GETSELECTIONMARK, 0, 0));
+    return static_cast<int>(::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETSELECTIONMARK, 0, 0));
 }
 
 int EditorProcess::SelectedRow() const {
     return static_cast<int>(
-        ::SendMessageW(Control(1000), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+        ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 void EditorProcess::ClickRow(int row) {
@@ -200,7 +266,7 @@ void EditorProcess::ClickRow(int row) {
 void EditorProcess::ClickListBelowRows() {
     const RECT last = RowScreenRect(RowCount() - 1);
     RECT list{};
-    ::GetWindowRect(Control(1000), &list);
+    ::GetWindowRect(Control(IDC_NOTE_LIST), &list);
     ClickAt({(last.left + last.right) / 2, (last.bottom + list.bottom) / 2});
 }
 
@@ -313,35 +379,22 @@ bool EditorProcess::Answers() const {
     return ::SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(kLimit.count()), &ignored) != 0;
 }
 
-// The window as it stands on the screen, as a 24-bit BMP.
+// The window, once everything in it has painted itself and the screen shows it: Wine puts what a
+// program painted on the screen when its thread next waits for messages, so the picture is taken
+// again, after a round through the editor's message loop, until two in a row agree.
 void EditorProcess::SaveScreenshot(HWND window, const std::filesystem::path& bmp) const {
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    const ScreenDc screen(::GetDC(nullptr));
-    const MemoryDc memory(::CreateCompatibleDC(screen.get()));
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const Bitmap bitmap(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!screen || !memory || !bitmap) throw std::runtime_error("cannot take a screenshot");
-    {
-        const Selection selected(memory.get(), bitmap.get());
-        ::BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
-        ::GdiFlush();
-    }
-    const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
-    const DWORD imageSize = stride * static_cast<DWORD>(height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + imageSize;
-    std::filesystem::create_directories(bmp.parent_path());
-    std::ofstream out(bmp, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
-    out.write(static_cast<const char*>(bits), imageSize);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (!WaitFor([&] { return IsPainted(window); })) throw std::runtime_error("the window did not paint itself");
+    Picture shot = PictureOf(window);
+    const auto settled = [&] {
+        Answers();
+        Picture again = PictureOf(window);
+        const bool same = again == shot;
+        shot = std::move(again);
+        return same;
+    };
+    if (!WaitFor(settled)) throw std::runtime_error("the window's picture did not settle");
+    WriteBmp(shot, bmp);
 }
 
 }  // namespace velmoria::test

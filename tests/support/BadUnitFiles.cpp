@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "UnitFiles.h"
+
 namespace velmoria::test {
 namespace fs = std::filesystem;
 

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "ChildSystem.h"
+#include "WideText.h"
 #include "Win32Handle.h"
 
 namespace velmoria::test {
@@ -30,20 +31,6 @@ constexpr UINT kKilledCode = 0xDEAD;
     throw std::runtime_error(what + ": error " + std::to_string(::GetLastError()));
 }
 
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-                      L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
 // One argument, quoted so that the C runtime's parser gives it back as it was: backslashes are
 // literal except before a quote, where each one is doubled and the quote escaped.
 std::wstring Quoted(const std::wstring& argument) {
@@ -64,7 +51,7 @@ std::wstring Quoted(const std::wstring& argument) {
 
 std::wstring CommandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
     std::wstring line = Quoted(program.wstring());
-    for (const std::string& argument : arguments) line += L" " + Quoted(Wide(argument));
+    for (const std::string& argument : arguments) line += L" " + Quoted(Widen(argument));
     return line;
 }
 
@@ -159,7 +146,7 @@ std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& pr
     const wchar_t* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
     PROCESS_INFORMATION started{};
     if (!StartProcess(program, commandLine, redirecting, folder, startup, started)) {
-        Fail("cannot start " + Utf8(program));
+        Fail("cannot start " + Narrow(program.native()));
     }
     ::CloseHandle(started.hThread);
     auto child = std::make_unique<Win32Child>(started.hProcess, started.dwProcessId);

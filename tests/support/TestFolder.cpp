@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Backups.h"
+#include "UnitFiles.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -22,21 +23,6 @@
 
 namespace velmoria::test {
 namespace fs = std::filesystem;
-
-fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string Utf8FromPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path BuildPath(std::string path) {
-#ifdef _WIN32
-    if (!path.empty() && path.front() == '/') path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-#endif
-    return PathFromUtf8(path);
-}
 
 namespace {
 
@@ -136,15 +122,5 @@ FileContents BackupContents(const TestFolder& folder) {
     }
     return contents;
 }
-
-UnitImage PatternImage(std::uint8_t seed) {
-    UnitImage image{};
-    for (std::size_t i = 0; i < image.size(); ++i) {
-        image[i] = static_cast<std::uint8_t>((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
-    }
-    return image;
-}
-
-std::vector<std::uint8_t> Bytes(const UnitImage& image) { return {image.begin(), image.end()}; }
 
 }  // namespace velmoria::test

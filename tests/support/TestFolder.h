@@ -9,16 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "NoteMessages.h"
+#include "Paths.h"
 #include "UnitImage.h"
 
 namespace velmoria::test {
-
-std::filesystem::path PathFromUtf8(std::string_view utf8);
-std::string Utf8FromPath(const std::filesystem::path& path);
-// A path the build names (a Unix path when cross-compiling) as the program under test sees it:
-// under Wine the Unix root is drive Z:.
-std::filesystem::path BuildPath(std::string path);
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TestFolder {
@@ -54,17 +48,5 @@ using FileContents = std::vector<std::vector<std::uint8_t>>;
 
 // The content of every file in `folder`'s backup folder, in name order; none when it has none.
 FileContents BackupContents(const TestFolder& folder);
-
-// A unit image whose every byte depends on `seed`, so that two images never agree by chance.
-UnitImage PatternImage(std::uint8_t seed);
-std::vector<std::uint8_t> Bytes(const UnitImage& image);
-
-// Collects what the core reports, for the test to compare.
-struct MessageLog {
-    std::vector<NoteMessage> messages;
-    MessageSink Sink() {
-        return [this](const NoteMessage& message) { messages.push_back(message); };
-    }
-};
 
 }  // namespace velmoria::test

@@ -1,8 +1,16 @@
 #include "UnitFiles.h"
 
-#include "TestFolder.h"
-
 namespace velmoria::test {
+
+UnitImage PatternImage(std::uint8_t seed) {
+    UnitImage image{};
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> Bytes(const UnitImage& image) { return {image.begin(), image.end()}; }
 
 std::uint8_t& FlagByte(UnitImage& image, Corps corps, std::size_t unit) {
     return image.at(CorpsTable(corps).baseOffsets[unit] + kFlagByteOffset);

@@ -3,11 +3,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "CorpsTable.h"
 #include "UnitImage.h"
 
 namespace velmoria::test {
+
+// A unit image whose every byte depends on `seed`, so that two images never agree by chance.
+UnitImage PatternImage(std::uint8_t seed);
+std::vector<std::uint8_t> Bytes(const UnitImage& image);
 
 // One CorpsFlags a corps, in corps order.
 using CorpsFlagSet = std::array<CorpsFlags, kAllCorps.size()>;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ModulePath.h"
+#include "WideText.h"
 
 namespace {
 
@@ -14,19 +15,12 @@ std::wstring NameWithoutFolderAndExtension(const std::wstring& path) {
     return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
-std::wstring WideFromUtf8(const std::string& utf8) {
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
 // What an exception says of itself, after a colon; a full stop when it is not a std::exception.
 std::wstring Detail(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& exception) {
-        return L": " + WideFromUtf8(exception.what());
+        return L": " + velmoria::Widen(exception.what());
     } catch (...) {
         return L".";
     }
@@ -36,7 +30,7 @@ std::wstring Detail(std::exception_ptr error) {
 
 CWinApp* AfxGetApp() { return theApp; }
 
-CWinApp::CWinApp() : m_appName(NameWithoutFolderAndExtension(ExecutablePath())) { theApp = this; }
+CWinApp::CWinApp() : m_appName(NameWithoutFolderAndExtension(velmoria::ExecutablePath())) { theApp = this; }
 
 CWinApp::~CWinApp() { theApp = nullptr; }
 

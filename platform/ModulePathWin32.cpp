@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace velmoria {
+
 std::wstring ExecutablePath() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
@@ -12,3 +14,5 @@ std::wstring ExecutablePath() {
         buffer.resize(buffer.size() * 2);
     }
 }
+
+}  // namespace velmoria

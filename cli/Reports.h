@@ -2,10 +2,12 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "CorpsTable.h"
-#include "NoteMessages.h"
+#include "NoteSlot.h"
 #include "UnitImage.h"
 
 namespace velmoria::cli {
@@ -27,5 +29,12 @@ struct NoteReport {
 // `file` is the unit file's name, or a backup's name in the backup folder.
 NoteReport ReportOf(NoteSlot note, std::string file, const UnitImage& image);
 NoteReport FailedReport(NoteSlot note, std::string file, std::string message);
+
+// A note that was read, as a heading and a small table in the window's words, for a terminal.
+std::string PlainReport(const NoteReport& report);
+
+// {"LIST":[...]} on one line, each note or backup with its "corps" or, when it could not be read,
+// its "error".
+std::string JsonReport(std::string_view list, std::span<const NoteReport> reports);
 
 }  // namespace velmoria::cli

@@ -1,0 +1,88 @@
+// What the commands say about a note: the report itself, and its two forms, a table for a terminal
+// and JSON.
+#include "Reports.h"
+
+#include <nlohmann/json.hpp>
+
+#include "TextTable.h"
+
+namespace velmoria::cli {
+namespace {
+
+constexpr std::string_view kCorpsHeading = "部隊";
+constexpr std::string_view kUniformHeading = "全ユニット一致";
+constexpr std::string_view kSet = "✓";
+constexpr std::string_view kClear = "-";
+constexpr std::string_view kUniform = "✓";
+constexpr std::string_view kMixed = "✗";
+
+TextRow HeadingRow() {
+    TextRow row{std::string(kCorpsHeading)};
+    for (const FlagInfo& flag : kFlagTable) row.emplace_back(flag.caption);
+    row.emplace_back(kUniformHeading);
+    return row;
+}
+
+TextRow CorpsRow(Corps corps, const CorpsState& state) {
+    TextRow row{std::string(CorpsTable(corps).caption)};
+    for (const FlagInfo& flag : kFlagTable) row.emplace_back(state.flags.*flag.member ? kSet : kClear);
+    row.emplace_back(state.uniform ? kUniform : kMixed);
+    return row;
+}
+
+// Members in the order they are added, as the window and `show` list them.
+using Json = nlohmann::ordered_json;
+
+Json CorpsObject(const CorpsState& state) {
+    Json json = Json::object();
+    for (const FlagInfo& flag : kFlagTable) json[std::string(flag.key)] = state.flags.*flag.member;
+    json["uniform"] = state.uniform;
+    return json;
+}
+
+Json CorpsMap(const NoteReport& report) {
+    Json json = Json::object();
+    for (Corps corps : kAllCorps) {
+        json[std::string(CorpsTable(corps).key)] = CorpsObject(report.corps->at(CorpsIndex(corps)));
+    }
+    return json;
+}
+
+Json NoteObject(const NoteReport& report) {
+    Json json = {{"note", report.note}, {"file", report.file}};
+    if (report.corps) {
+        json["corps"] = CorpsMap(report);
+    } else {
+        json["error"] = report.error;
+    }
+    return json;
+}
+
+}  // namespace
+
+NoteReport ReportOf(NoteSlot note, std::string file, const UnitImage& image) {
+    std::array<CorpsState, kAllCorps.size()> states{};
+    for (Corps corps : kAllCorps) {
+        states[CorpsIndex(corps)] = {ReadCorpsFlags(image, corps), CorpsFlagsUniform(image, corps)};
+    }
+    return {note, std::move(file), states, {}};
+}
+
+NoteReport FailedReport(NoteSlot note, std::string file, std::string message) {
+    return {note, std::move(file), std::nullopt, std::move(message)};
+}
+
+std::string PlainReport(const NoteReport& report) {
+    std::vector<TextRow> rows{HeadingRow()};
+    for (Corps corps : kAllCorps) rows.push_back(CorpsRow(corps, report.corps->at(CorpsIndex(corps))));
+    return "ノート " + std::to_string(report.note) + ": " + report.file + "\n" + AlignColumns(rows, "  ");
+}
+
+std::string JsonReport(std::string_view list, std::span<const NoteReport> reports) {
+    Json entries = Json::array();
+    for (const NoteReport& report : reports) entries.push_back(NoteObject(report));
+    // A folder name is whatever bytes the user typed: malformed UTF-8 becomes U+FFFD, not an exception.
+    return Json{{list, entries}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace velmoria::cli
