@@ -10,10 +10,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/DialogFinder.h"
+
 namespace velmoria::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kPoll = 5ms;
 
 // Memory in the program's process, for list-view messages that carry pointers.
 class RemoteMemory {
@@ -40,31 +44,6 @@ private:
     HANDLE process_;
     void* address_;
 };
-
-std::wstring ClassName(HWND window) {
-    wchar_t name[64] = {};
-    ::GetClassNameW(window, name, 64);
-    return name;
-}
-
-// The first visible dialog window with the given owner (none for a main window) that `belongs`.
-HWND FindDialog(HWND owner, const std::function<bool(HWND)>& belongs) {
-    struct Search {
-        HWND owner;
-        const std::function<bool(HWND)>& belongs;
-        HWND found = nullptr;
-    } search{owner, belongs};
-    ::EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            if (::GetWindow(window, GW_OWNER) != s->owner || !::IsWindowVisible(window)) return TRUE;
-            if (ClassName(window) != L"#32770" || !s->belongs(window)) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 void SendInputs(std::vector<INPUT> inputs) {
     if (::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
@@ -118,20 +97,14 @@ bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!ready()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(kPoll);
     }
     return true;
 }
 
 EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder)
     : editor_(exe, {}, {.workingFolder = workingFolder, .out = Output::Inherit, .err = Output::Inherit}) {
-    const DWORD processId = editor_.Id();
-    const auto ofTheEditor = [processId](HWND window) {
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        return owner == processId;
-    };
-    WaitFor([&] { return (main_ = FindDialog(nullptr, ofTheEditor)) != nullptr; });
+    main_ = WaitForShownDialog(editor_, nullptr, kLimit, kPoll);
     if (!main_) throw std::runtime_error("the editor's window did not appear");
     AwaitHandled();
 }
@@ -283,7 +256,7 @@ void EditorProcess::PressKeys(std::initializer_list<WORD> chord) {
 }
 
 std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
-    const HWND found = FindDialog(owner, [](HWND) { return true; });
+    const HWND found = FindShownDialog({.processId = std::nullopt, .owner = owner});
     if (!found) return std::nullopt;
     ShownBox box{found, Text(found), {}, owner};
     constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
