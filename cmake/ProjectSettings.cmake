@@ -36,12 +36,15 @@ if(WIN32)
     LINKER:--minor-subsystem-version,${velmoria_windows_minor})
 
   # The Release build is the one that ships. Small: size over speed (the program waits on its user
-  # and the disk), unused code and data dropped, symbols stripped; -Os comes after the build type's
-  # -O3 and wins. Reproducible: no link time stamp in the PE header, no build paths in the output.
+  # and the disk), unused code and data dropped, optimised across files at link time, symbols
+  # stripped; -Os comes after the build type's -O3 and wins. The link-time step keeps the program in
+  # one partition: GCC 12 for MinGW-w64 stops with an internal error on velmoria-cli when it splits
+  # it. Reproducible: no link time stamp in the PE header, no build paths in the output.
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
   set(velmoria_release_compile
     -Os -ffunction-sections -fdata-sections
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
-  set(velmoria_release_link -s LINKER:--gc-sections LINKER:--no-insert-timestamp)
+  set(velmoria_release_link -s -flto-partition=one LINKER:--gc-sections LINKER:--no-insert-timestamp)
   target_compile_options(velmoria_settings INTERFACE "$<$<CONFIG:Release>:${velmoria_release_compile}>")
   target_link_options(velmoria_settings INTERFACE "$<$<CONFIG:Release>:${velmoria_release_link}>")
 endif()
