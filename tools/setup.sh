@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, only when it is missing, and prepares the
-# project's own Wine prefix with Japanese fonts standing in for the Windows UI fonts. Idempotent, and
-# quick when everything is already there. With --bench it also installs what only the benchmarks need.
+# project's own Wine prefix with Japanese fonts standing in for the Windows UI fonts, able to run both
+# the 64-bit and the 32-bit programs. Idempotent, and quick when everything is already there. With
+# --bench it also installs what only the benchmarks need.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev
-  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine64 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip
+  wine64 wine32:i386 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip
 )
+# The same MinGW-w64 packages for each architecture built, with the POSIX thread model.
+for arch in x86-64 i686; do
+  packages+=("gcc-mingw-w64-$arch-posix" "g++-mingw-w64-$arch-posix" "binutils-mingw-w64-$arch" "mingw-w64-$arch-dev")
+done
 if [ "${1:-}" = --bench ]; then packages+=(libbenchmark-dev); fi
+
+sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# 32-bit Wine is a package of the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: adding the i386 architecture"
+  $sudo dpkg --add-architecture i386
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -17,7 +28,6 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
@@ -28,6 +38,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 prefix="${VELMORIA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmoria/wine}"
 stamp="$prefix/.velmoria-ready-3"
+# A prefix made before 32-bit Wine was installed has no 32-bit system folder, and every 32-bit
+# program fails in it with "could not load kernel32.dll". Wine's update of the prefix adds the
+# folder in place; it also puts Wine's own font settings back, so the stamp goes and they are made
+# again below.
+if [ -f "$stamp" ] && [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ] \
+  && "$here/wine-run" --runs-32-bit 2>/dev/null; then
+  echo "setup: adding 32-bit Windows to the Wine prefix $prefix"
+  "$here/wine-run" wineboot --update >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
+  rm -f "$stamp"
+fi
 if [ ! -f "$stamp" ]; then
   echo "setup: preparing the Wine prefix $prefix"
   mkdir -p "$prefix"
