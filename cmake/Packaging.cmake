@@ -1,6 +1,7 @@
-# The release ZIP of the Windows build: `cmake --build --preset windows --target package` makes
-# Velmoria-<version>-win64.zip with both programs, the README (the user's guide, in Japanese and
-# English) with its picture, and the licence, in a folder of the same name.
+# The release ZIP of a Windows build: `cmake --build --preset windows --target package` makes
+# Velmoria-<version>-win64.zip, the `windows-x86` preset Velmoria-<version>-win32.zip, each with its
+# architecture's two programs, the README (the user's guide, in Japanese and English) with its
+# picture, and the licence, in a folder of the same name.
 if(NOT WIN32)
   return()
 endif()
@@ -16,7 +17,7 @@ set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_NAME Velmoria)
 set(CPACK_PACKAGE_VENDOR "Velmoria contributors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME "Velmoria-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_FILE_NAME "Velmoria-${PROJECT_VERSION}-${VELMORIA_PACKAGE_SUFFIX}")
 # Read by cpack itself when it packs: the entries' times come from the commit, so that two builds
 # of one commit give the same archive.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageTimes.cmake)

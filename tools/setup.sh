@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, only when it is missing, and prepares the
-# project's own Wine prefix with Japanese fonts standing in for the Windows UI fonts. Idempotent, and
-# quick when everything is already there. With --bench it also installs what only the benchmarks need.
+# project's own Wine prefix with Japanese fonts standing in for the Windows UI fonts, able to run both
+# the 64-bit and the 32-bit programs. Idempotent, and quick when everything is already there. With
+# --bench it also installs what only the benchmarks need.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev
-  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine64 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip strace
+  wine64 wine32:i386 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip strace
   clang-16 libclang-rt-16-dev
 )
+# The same MinGW-w64 packages for each architecture built, with the POSIX thread model.
+for arch in x86-64 i686; do
+  packages+=("gcc-mingw-w64-$arch-posix" "g++-mingw-w64-$arch-posix" "binutils-mingw-w64-$arch" "mingw-w64-$arch-dev")
+done
 if [ "${1:-}" = --bench ]; then packages+=(libbenchmark-dev); fi
+
+sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# 32-bit Wine is a package of the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: adding the i386 architecture"
+  $sudo dpkg --add-architecture i386
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -18,17 +29,54 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
+
+# 32-bit Wine is a 32-bit Linux program, which the kernels of some virtual machines cannot run. There
+# QEMU's user-mode emulator runs it, registered with the kernel for 32-bit x86 programs. Debian 12's
+# QEMU (7.2) cannot give Wine the memory it reserves without a minute's work for every program;
+# bookworm-backports has one that can.
+if ! "$here/wine-run" --runs-32-bit 2>/dev/null; then
+  if ! dpkg --compare-versions "$(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null || echo 0)" ge 1:8; then
+    echo "setup: this kernel runs no 32-bit programs; installing QEMU's emulator from bookworm-backports"
+    if ! grep -rqs bookworm-backports /etc/apt/sources.list /etc/apt/sources.list.d; then
+      printf 'Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+        $sudo tee /etc/apt/sources.list.d/bookworm-backports.sources >/dev/null
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user-static >/dev/null
+  fi
+  binfmt=/proc/sys/fs/binfmt_misc
+  [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
+  # An entry made before QEMU was upgraded still runs the old emulator, which it holds open.
+  [ -e "$binfmt/qemu-i386" ] && echo -1 | $sudo tee "$binfmt/qemu-i386" >/dev/null
+  # ELF, 32-bit, little-endian, for the i386; the mask takes executables and shared objects alike.
+  magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" | $sudo tee "$binfmt/register" >/dev/null
+  "$here/wine-run" --runs-32-bit
+fi
 # Wine sees the Unix root as drive Z:.
 winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 prefix="${VELMORIA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmoria/wine}"
 stamp="$prefix/.velmoria-ready-3"
+# A prefix made before 32-bit Wine was installed has no 32-bit system folder, and every 32-bit
+# program fails in it with "could not load kernel32.dll". Wine's update of the prefix fills the
+# folder in place, but only in the bootstrap mode that a new prefix is made in: otherwise the 32-bit
+# installer it starts cannot load kernel32.dll either. The update also puts Wine's own font
+# settings back, so the stamp goes and they are made again below.
+if [ -f "$stamp" ] && [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ] \
+  && "$here/wine-run" --runs-32-bit 2>/dev/null; then
+  echo "setup: adding 32-bit Windows to the Wine prefix $prefix"
+  WINEBOOTSTRAPMODE=1 "$here/wine-run" wineboot --update >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
+  rm -f "$stamp"
+fi
 if [ ! -f "$stamp" ]; then
   echo "setup: preparing the Wine prefix $prefix"
   mkdir -p "$prefix"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything natively and for Windows, then runs every test: natively under the sanitizers,
-# the fuzz targets briefly, and the Windows programs under Wine.
+# Builds everything natively and for Windows, 64-bit and 32-bit, then runs every test: natively
+# under the sanitizers, the fuzz targets briefly, and each architecture's Windows programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -11,13 +11,16 @@ ctest --preset native
 # A few seconds of each fuzz target, so that one that no longer builds or fails at once stops here.
 tools/fuzz.sh 10
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows
+for preset in windows windows-x86; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done
 status=0
 ctest --preset windows || status=$?
+ctest --preset windows-x86 || status=$?
 
 # PNG copies of the window tests' screenshots, quietly, so that the test summary stays last.
-for shot in build/windows/artifacts/*.bmp; do
+for shot in build/windows/artifacts/*.bmp build/windows-x86/artifacts/*.bmp; do
   if [ -f "$shot" ]; then convert "$shot" "${shot%.bmp}.png" || true; fi
 done
 exit "$status"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
-#include <string_view>
 
 #include "support/ChildProcess.h"
+#include "support/DialogFinder.h"
 
 namespace velmoria::bench {
 namespace {
@@ -20,35 +20,6 @@ constexpr UINT kAnswerLimitMs = 10000;
 // Short enough to add little to a start-up of a few hundred milliseconds, long enough to leave the
 // second core to the program being started.
 constexpr std::chrono::milliseconds kPoll{1};
-
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindShownDialog(HWND window, LPARAM context) {
-    auto& search = *reinterpret_cast<Search*>(context);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    if (processId != search.processId || !::IsWindowVisible(window)) return TRUE;
-    wchar_t className[16] = {};
-    const int length = ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-    if (std::wstring_view(className, static_cast<std::size_t>(length)) != L"#32770") return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-// The process's shown dialog, or nullptr when the process ended or the limit passed first.
-HWND WaitForShownDialog(velmoria::test::ChildProcess& process) {
-    const Clock::time_point limit = Clock::now() + kReadyLimit;
-    while (Clock::now() < limit) {
-        Search search{process.Id(), nullptr};
-        ::EnumWindows(FindShownDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        if (process.Wait(kPoll)) return nullptr;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -65,7 +36,7 @@ std::optional<double> TimeStartUntilReady(const std::wstring& program) {
         std::fprintf(stderr, "%s\n", error.what());
         return std::nullopt;
     }
-    const HWND window = WaitForShownDialog(*process);
+    const HWND window = velmoria::test::WaitForShownDialog(*process, std::nullopt, kReadyLimit, kPoll);
     DWORD_PTR ignored = 0;
     const bool answered =
         window && ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimitMs, &ignored) != 0;

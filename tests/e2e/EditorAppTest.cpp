@@ -18,6 +18,7 @@
 #include "ModulePath.h"
 #include "WindowDriver.h"
 #include "framework/CWinApp.h"
+#include "support/DialogFinder.h"
 
 namespace velmoria::test {
 namespace {
@@ -29,48 +30,24 @@ struct BoxContent {
     HICON icon = nullptr;
 };
 
-std::wstring TextOf(HWND window) {
-    wchar_t text[512] = {};
-    ::GetWindowTextW(window, text, 512);
-    return text;
-}
-
-// The visible dialog window of the thread: the box it shows.
-HWND BoxOfThread(DWORD thread) {
-    HWND found = nullptr;
-    const auto visibleDialog = [](HWND window, LPARAM context) -> BOOL {
-        wchar_t className[16] = {};
-        ::GetClassNameW(window, className, 16);
-        if (!::IsWindowVisible(window) || std::wstring(className) != L"#32770") return TRUE;
-        *reinterpret_cast<HWND*>(context) = window;
-        return FALSE;
-    };
-    ::EnumThreadWindows(thread, visibleDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // The icon of the box's icon static, whatever the system numbers that static.
 HICON IconOf(HWND box) {
-    HICON icon = nullptr;
-    const auto iconStatic = [](HWND child, LPARAM context) -> BOOL {
-        if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
-        *reinterpret_cast<HICON*>(context) = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
-        return FALSE;
-    };
-    ::EnumChildWindows(box, iconStatic, reinterpret_cast<LPARAM>(&icon));
-    return icon;
+    for (HWND child : ChildWindows(box)) {
+        if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+        return reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+    }
+    return nullptr;
 }
 
-// Runs `show`, which shows a modal box on this thread, and reads the box from a second thread, which
-// then closes it. Nothing when no box came.
+// Runs `show`, which shows a modal box in this process, and reads the box from a second thread,
+// which then closes it. Nothing when no box came.
 std::optional<BoxContent> BoxShownBy(const std::function<void()>& show) {
-    const DWORD thread = ::GetCurrentThreadId();
+    const DialogSearch ours{.processId = ::GetCurrentProcessId(), .owner = std::nullopt};
     std::optional<BoxContent> content;
     std::thread reader([&] {
         HWND box = nullptr;
-        if (!WaitFor([&] { return (box = BoxOfThread(thread)) != nullptr; })) return;
-        constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
-        content = BoxContent{TextOf(box), TextOf(::GetDlgItem(box, kMessageTextId)), IconOf(box)};
+        if (!WaitFor([&] { return (box = FindShownDialog(ours)) != nullptr; })) return;
+        content = BoxContent{WindowText(box), WindowText(::GetDlgItem(box, kMessageBoxTextId)), IconOf(box)};
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     show();

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resource.h"
 #include "support/ChildProcess.h"
+#include "support/DialogFinder.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::test {
@@ -54,39 +54,6 @@ void ReplaceDialogTemplate(const std::filesystem::path& exe, int id, std::vector
     ASSERT_TRUE(::EndUpdateResourceW(update, FALSE));
 }
 
-// The visible dialog-class window of the process, such as a message box; polls up to 15 s.
-HWND WaitForBoxOf(DWORD processId) {
-    struct Search {
-        DWORD processId;
-        HWND found = nullptr;
-    } search{processId};
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!search.found && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-        ::EnumWindows(
-            [](HWND window, LPARAM context) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(context);
-                DWORD owner = 0;
-                ::GetWindowThreadProcessId(window, &owner);
-                wchar_t className[16] = {};
-                ::GetClassNameW(window, className, 16);
-                if (owner != s->processId || !::IsWindowVisible(window) || std::wstring(className) != L"#32770") {
-                    return TRUE;
-                }
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-    }
-    return search.found;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[512] = {};
-    ::GetWindowTextW(window, text, 512);
-    return text;
-}
-
 TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
     TestFolder folder;
     const std::filesystem::path exe = folder.At("Velmoria.exe");
@@ -94,11 +61,10 @@ TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
     ReplaceDialogTemplate(exe, IDD_MAIN, UnmakeableTemplate());
 
     ChildProcess editor(exe, {});
-    const HWND box = WaitForBoxOf(editor.Id());
+    const HWND box = WaitForShownDialog(editor, std::nullopt, 15s, 50ms);
     if (box) {
-        constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
-        const std::wstring text = TextOf(::GetDlgItem(box, kMessageTextId));
-        EXPECT_EQ(TextOf(box), L"Velmoria");
+        const std::wstring text = WindowText(::GetDlgItem(box, kMessageBoxTextId));
+        EXPECT_EQ(WindowText(box), L"Velmoria");
         EXPECT_TRUE(text.starts_with(L"予期しないエラーが起きました: ダイアログ 102 を作れませんでした"))
             << testing::PrintToString(text);
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -275,12 +276,23 @@ TEST_F(ExeResources, ManifestAsksForCommonControls6AndDpiAwareness) {
     EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(text.find("<dpiAware"), std::string::npos);
     EXPECT_NE(text.find("asInvoker"), std::string::npos);
-    const std::string identity = R"(name="Velmoria" version=")" VELMORIA_VERSION_TEXT R"(")";
+    // The one line in which the two architectures' manifests differ.
+    const std::string identity = R"(name="Velmoria" version=")" VELMORIA_VERSION_TEXT
+                                 R"(" processorArchitecture=")" VELMORIA_ARCHITECTURE R"(")";
     EXPECT_NE(text.find(identity), std::string::npos) << identity;
 }
 
-// The DLL names in the executable's import directory.
-std::set<std::string> ImportedDlls(const std::filesystem::path& exe) {
+// What the PE headers of an executable say about the machine and the Windows it is for, and the DLLs
+// it imports.
+struct PeFacts {
+    std::uint16_t machine = 0;
+    std::uint16_t optionalMagic = 0;  // PE32 or PE32+
+    std::uint16_t subsystemMajor = 0;
+    std::uint16_t subsystemMinor = 0;
+    std::set<std::string> importedDlls;
+};
+
+PeFacts ReadPe(const std::filesystem::path& exe) {
     std::ifstream in(exe, std::ios::binary);
     const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     auto read32 = [&](std::size_t at) {
@@ -293,12 +305,19 @@ std::set<std::string> ImportedDlls(const std::filesystem::path& exe) {
         std::memcpy(&value, file.data() + at, 2);
         return value;
     };
+    PeFacts facts;
     const std::size_t pe = read32(0x3C);
+    facts.machine = read16(pe + 4);
     const std::size_t sections = read16(pe + 6);
     const std::size_t optional = pe + 24;
     const std::size_t optionalSize = read16(pe + 20);
-    EXPECT_EQ(read16(optional), 0x20B);  // PE32+
-    const std::uint32_t importRva = read32(optional + 112 + 8);
+    facts.optionalMagic = read16(optional);
+    // At the same offset in PE32 and PE32+.
+    facts.subsystemMajor = read16(optional + offsetof(IMAGE_OPTIONAL_HEADER, MajorSubsystemVersion));
+    facts.subsystemMinor = read16(optional + offsetof(IMAGE_OPTIONAL_HEADER, MinorSubsystemVersion));
+    // The data directories follow the optional header's fields, which PE32+ widens to 64 bits.
+    const std::size_t directories = optional + (facts.optionalMagic == IMAGE_NT_OPTIONAL_HDR64_MAGIC ? 112 : 96);
+    const std::uint32_t importRva = read32(directories + IMAGE_DIRECTORY_ENTRY_IMPORT * 8);
     auto fileOffset = [&](std::uint32_t rva) -> std::size_t {
         for (std::size_t s = 0; s < sections; ++s) {
             const std::size_t header = optional + optionalSize + s * 40;
@@ -308,14 +327,13 @@ std::set<std::string> ImportedDlls(const std::filesystem::path& exe) {
         }
         throw std::out_of_range("RVA outside every section");
     };
-    std::set<std::string> names;
     for (std::size_t descriptor = fileOffset(importRva); read32(descriptor + 12) != 0; descriptor += 20) {
         std::string name(reinterpret_cast<const char*>(file.data() + fileOffset(read32(descriptor + 12))));
         std::transform(name.begin(), name.end(), name.begin(),
                        [](char c) { return static_cast<char>(std::tolower(c)); });
-        names.insert(name);
+        facts.importedDlls.insert(name);
     }
-    return names;
+    return facts;
 }
 
 // The list the benchmark script checks too: one name a line, '#' starting a comment line.
@@ -329,10 +347,28 @@ std::set<std::string> WindowsOwnDlls() {
     return names;
 }
 
+// This test program is built by the same compiler as Velmoria.exe, so the two are for one machine.
+TEST(ExeHeaders, AreForTheMachineOfTheTests) {
+    const auto* own = static_cast<const std::uint8_t*>(static_cast<const void*>(::GetModuleHandleW(nullptr)));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(own);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(own + dos->e_lfanew);
+    const PeFacts editor = ReadPe(EditorExe());
+    EXPECT_EQ(editor.machine, headers->FileHeader.Machine);
+    EXPECT_EQ(editor.optionalMagic, headers->OptionalHeader.Magic);
+}
+
+// Windows refuses to start a program whose PE header asks for a later version than its own: so the
+// oldest Windows the headers were used for is also the oldest that starts the program.
+TEST(ExeHeaders, AskForTheWindowsTheHeadersTarget) {
+    const PeFacts editor = ReadPe(EditorExe());
+    EXPECT_EQ(editor.subsystemMajor, _WIN32_WINNT >> 8);
+    EXPECT_EQ(editor.subsystemMinor, _WIN32_WINNT & 0xFF);
+}
+
 TEST(ExeImports, OnlyWindowsOwnDlls) {
     const std::set<std::string> windowsOwn = WindowsOwnDlls();
     ASSERT_TRUE(windowsOwn.count("kernel32.dll")) << "the list " VELMORIA_WINDOWS_DLLS " was not read";
-    const std::set<std::string> imported = ImportedDlls(EditorExe());
+    const std::set<std::string> imported = ReadPe(EditorExe()).importedDlls;
     EXPECT_TRUE(imported.count("user32.dll") && imported.count("comctl32.dll"));
     for (const std::string& dll : imported) EXPECT_TRUE(windowsOwn.count(dll)) << dll << " is not part of Windows";
 }

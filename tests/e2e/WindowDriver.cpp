@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -11,11 +12,14 @@
 #include <vector>
 
 #include "resource.h"
+#include "support/DialogFinder.h"
 
 namespace velmoria::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kPoll = 5ms;
 
 // Memory in the program's process, for list-view messages that carry pointers.
 class RemoteMemory {
@@ -42,31 +46,6 @@ private:
     HANDLE process_;
     void* address_;
 };
-
-std::wstring ClassName(HWND window) {
-    wchar_t name[64] = {};
-    ::GetClassNameW(window, name, 64);
-    return name;
-}
-
-// The first visible dialog window with the given owner (none for a main window) that `belongs`.
-HWND FindDialog(HWND owner, const std::function<bool(HWND)>& belongs) {
-    struct Search {
-        HWND owner;
-        const std::function<bool(HWND)>& belongs;
-        HWND found = nullptr;
-    } search{owner, belongs};
-    ::EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            if (::GetWindow(window, GW_OWNER) != s->owner || !::IsWindowVisible(window)) return TRUE;
-            if (ClassName(window) != L"#32770" || !s->belongs(window)) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 void SendInputs(std::vector<INPUT> inputs) {
     if (::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
@@ -165,14 +144,8 @@ void WriteBmp(const Picture& picture, const std::filesystem::path& bmp) {
 // True when neither the window nor any window inside it has anything left to paint.
 bool IsPainted(HWND window) {
     if (::GetUpdateRect(window, nullptr, FALSE)) return false;
-    bool painted = true;
-    const auto childPainted = [](HWND child, LPARAM context) -> BOOL {
-        if (!::GetUpdateRect(child, nullptr, FALSE)) return TRUE;
-        *reinterpret_cast<bool*>(context) = false;
-        return FALSE;
-    };
-    ::EnumChildWindows(window, childPainted, reinterpret_cast<LPARAM>(&painted));
-    return painted;
+    return std::ranges::none_of(ChildWindows(window),
+                                [](HWND child) { return ::GetUpdateRect(child, nullptr, FALSE); });
 }
 
 }  // namespace
@@ -181,29 +154,19 @@ bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!ready()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(kPoll);
     }
     return true;
 }
 
 EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder)
     : editor_(exe, {}, {.workingFolder = workingFolder, .out = Output::Inherit, .err = Output::Inherit}) {
-    const DWORD processId = editor_.Id();
-    const auto ofTheEditor = [processId](HWND window) {
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        return owner == processId;
-    };
-    WaitFor([&] { return (main_ = FindDialog(nullptr, ofTheEditor)) != nullptr; });
+    main_ = WaitForShownDialog(editor_, nullptr, kLimit, kPoll);
     if (!main_) throw std::runtime_error("the editor's window did not appear");
     AwaitHandled();
 }
 
-std::wstring EditorProcess::Text(HWND window) const {
-    wchar_t text[512] = {};
-    ::GetWindowTextW(window, text, 512);
-    return text;
-}
+std::wstring EditorProcess::Text(HWND window) const { return WindowText(window); }
 
 int EditorProcess::RowCount() const {
     return static_cast<int>(::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMCOUNT, 0, 0));
@@ -349,11 +312,10 @@ void EditorProcess::PressKeys(std::initializer_list<WORD> chord) {
 }
 
 std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
-    const HWND found = FindDialog(owner, [](HWND) { return true; });
+    const HWND found = FindShownDialog({.processId = std::nullopt, .owner = owner});
     if (!found) return std::nullopt;
     ShownBox box{found, Text(found), {}, owner};
-    constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
-    if (const HWND text = ::GetDlgItem(found, kMessageTextId)) box.text = Text(text);
+    if (const HWND text = ::GetDlgItem(found, kMessageBoxTextId)) box.text = Text(text);
     return box;
 }
 
