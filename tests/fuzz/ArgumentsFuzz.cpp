@@ -3,6 +3,7 @@
 // go on without one.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             words.back().push_back(static_cast<char>(data[i]));
         }
     }
-    const auto parsed = velmoria::cli::ParseArguments(words);
+    // Help and version answers go to a stream of their own, which nothing reads.
+    std::ostringstream answers;
+    const auto parsed = velmoria::cli::ParseArguments(words, answers);
     const auto* arguments = std::get_if<velmoria::cli::Arguments>(&parsed);
     if (!arguments) return 0;
     using velmoria::cli::Command;
