@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CorpsTable.h"
+#include "FileError.h"
 #include "FileSystem.h"
 #include "NoteMessages.h"
 #include "WideText.h"
@@ -236,6 +237,24 @@ TEST_F(EditorWindowTest, SaveThatCannotWriteItsNewContentSaysNothingWasSaved) {
     EXPECT_EQ(box.owner, editor->main());
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
     EXPECT_TRUE(editor->Answers());
+}
+
+// A file error after the open (here a read that fails, in the tests' build of the editor whose file
+// layer fails every read) passes from the core through the real note-click handler and the
+// dispatcher to the application's box, and the window goes on.
+TEST(EditorFileError, ReachesTheApplicationsBoxFromARealHandler) {
+    TestFolder game;
+    fs::copy_file(BuildPath(VELMORIA_EXE_WITH_FAILING_READS), game.At("Velmoria.exe"));
+    EditorProcess editor(game.At("Velmoria.exe"), game.At("."));
+    editor.ClickRow(1);
+    const ShownBox box = editor.WaitForBox(editor.main());
+    editor.CloseBox(box);
+    const std::string described =
+        DescribeFileError(FileError(FileErrorKind::HardIO, Utf8FromPath(game.At("UNIT1.DAT")), 0));
+    EXPECT_EQ(box.text, L"Error : " + Widen(described) + L"\nユニットファイルの内容は変更されていません.");
+    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.owner, editor.main());
+    EXPECT_TRUE(editor.Answers());
 }
 
 // Files the window must refuse, each with its message, leaving every file as it was.
