@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev
   wine64 wine32:i386 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip strace
   clang-16 libclang-rt-16-dev
+  # The layout check: clang-format's output differs from version to version, so one is named.
+  clang-format-14
 )
 # The same MinGW-w64 packages for each architecture built, with the POSIX thread model.
 for arch in x86-64 i686; do

@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 
+# Every C++ source as .clang-format lays it out; `tools/format.sh` lays them out so.
+tools/format.sh --check
+
 cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native

@@ -177,9 +177,8 @@ TEST_F(BackupFolder, RestoresTheNamedBackupOrSaysTheNoteHoldsIt) {
     const std::vector<std::string> backups = folder.Entries(kBackupFolder);
     const Outcome again = Run(words);
     EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.out,
-              "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません.\n" +
-                  Run({"show", "--note", "1"}).out);
+    EXPECT_EQ(again.out, "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません.\n" +
+                             Run({"show", "--note", "1"}).out);
     EXPECT_EQ(folder.Entries(kBackupFolder), backups);
 }
 

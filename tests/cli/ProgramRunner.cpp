@@ -16,7 +16,9 @@ constexpr std::chrono::seconds kRunLimit{60};
 
 }  // namespace
 
-fs::path ProgramPath() { return (fs::path(ExecutablePath()).parent_path() / VELMORIA_CLI_FROM_TESTS).lexically_normal(); }
+fs::path ProgramPath() {
+    return (fs::path(ExecutablePath()).parent_path() / VELMORIA_CLI_FROM_TESTS).lexically_normal();
+}
 
 Outcome RunProgram(const Words& words) {
     const velmoria::test::ChildResult result = velmoria::test::RunToEnd(ProgramPath(), words, kRunLimit);
