@@ -83,6 +83,8 @@ struct Scenario {
     Operation operation;
     // What is run on the tree a cut left, to finish the work: the operation again, unless given.
     Operation retry;
+
+    const Operation& Retry() const { return retry ? retry : operation; }
 };
 
 // The backups in `backups` (oldest first) that the keeping rule keeps.
@@ -155,9 +157,8 @@ private:
     void CheckRetry(const DiskFiles& left) {
         DiskModel model(left);
         MessageLog log;
-        const Operation& retry = run_.retry ? run_.retry : run_.operation;
         try {
-            if (!retry(model, log.Sink())) {
+            if (!run_.Retry()(model, log.Sink())) {
                 Broken("the next run failed: " + (log.messages.empty() ? "" : log.messages.front().text));
                 return;
             }
@@ -302,7 +303,7 @@ TEST_P(KilledSaveTest, RunAgainKeepsThePromise) {
         } catch (const Killed&) {}
         model.Revive();
         Scenario again = run;
-        again.operation = run.retry ? run.retry : run.operation;
+        again.operation = run.Retry();
         PromiseCheck check(again);
         RunChecked(model, again, check);
         EXPECT_TRUE(check.broken().empty()) << "killed at step " << kill << ": " << Report(check.broken());

@@ -449,8 +449,6 @@ void DiskModel::SkipFlush(int flush) { state_->skipFlush = flush; }
 
 int DiskModel::Steps() const { return state_->steps; }
 
-int DiskModel::Flushes() const { return state_->flushes; }
-
 const std::vector<std::string>& DiskModel::FlushLog() const { return state_->flushLog; }
 
 }  // namespace velmoria::test

@@ -54,7 +54,6 @@ public:
     void SkipFlush(int flush);
 
     int Steps() const;
-    int Flushes() const;
     // What each flush flushed, in order.
     const std::vector<std::string>& FlushLog() const;
 
