@@ -15,7 +15,7 @@ fi
 tools/setup.sh
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Velmoria velmoria-cli editor_screenshot
+cmake --build --preset windows --target Velmoria editor_screenshot
 
 game=$(pwd)/build/sample-game
 tools/make_sample_game.py "$game" >/dev/null
