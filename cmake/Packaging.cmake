@@ -1,8 +1,13 @@
-# The release ZIP of a Windows build: `cmake --build --preset windows --target package` makes
-# Velmoria-<version>-win64.zip, the `windows-x86` preset Velmoria-<version>-win32.zip, each with its
-# architecture's two programs, the README (the user's guide, in Japanese and English) with its
-# picture, and the licence, in a folder of the same name.
+# What `cmake --install` puts where. A native build (the `release` preset) installs velmoria-cli in
+# bin/ and its licence and changelog in share/doc/Velmoria. A Windows build makes the release ZIP:
+# `cmake --build --preset windows --target package` makes Velmoria-<version>-win64.zip, the
+# `windows-x86` preset Velmoria-<version>-win32.zip, each with its architecture's two programs, the
+# README (the user's guide, in Japanese and English) with its picture, and the licence, in a folder
+# of the same name.
 if(NOT WIN32)
+  include(GNUInstallDirs)
+  install(TARGETS velmoria-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   return()
 endif()
 
