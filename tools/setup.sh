@@ -10,6 +10,7 @@
 #                           the apt source bookworm-backports and a binfmt_misc entry; it says so in a
 #                           line when it does.
 #   tools/setup.sh --bench  also Google Benchmark, for tools/bench.sh.
+# The Wine prefix comes last (tools/wine-prefix.sh), unless --no-wine-prefix leaves it to the caller.
 set -euo pipefail
 
 # The 64-bit editor and its window test driver, cross-compiled (the Windows preset configures the
@@ -29,12 +30,16 @@ test_packages=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev wine32:i386
   clang-16 libclang-rt-16-dev clang-format-14 cmark-gfm unzip
 )
-case "${1:-}" in
-  "") tests=no ;;
-  --tests) tests=yes; packages+=("${test_packages[@]}") ;;
-  --bench) tests=yes; packages+=("${test_packages[@]}" libbenchmark-dev) ;;
-  *) echo "usage: tools/setup.sh [--tests | --bench]" >&2; exit 2 ;;
-esac
+tests=no
+wine_prefix=yes
+for arg in "$@"; do
+  case "$arg" in
+    --tests) tests=yes; packages+=("${test_packages[@]}") ;;
+    --bench) tests=yes; packages+=("${test_packages[@]}" libbenchmark-dev) ;;
+    --no-wine-prefix) wine_prefix=no ;;
+    *) echo "usage: tools/setup.sh [--tests | --bench] [--no-wine-prefix]" >&2; exit 2 ;;
+  esac
+done
 
 sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,6 +60,9 @@ if [ "$tests" = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; t
   changed+=("the i386 architecture (32-bit Wine is an i386 package)")
 fi
 
+# dpkg flushes every file it unpacks to disk before the next; without that it unpacks several times
+# faster on a busy disk, and a crash in the middle of an install at worst means installing again.
+dpkg_fast=(-o Dpkg::Options::=--force-unsafe-io)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -63,7 +71,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $sudo apt-get install -y -qq --no-install-recommends "${dpkg_fast[@]}" "${missing[@]}" >/dev/null
 fi
 
 # 32-bit Wine is a 32-bit Linux program, which the kernels of some virtual machines cannot run. There
@@ -80,7 +88,7 @@ if [ "$tests" = yes ] && ! "$here/wine-run" --runs-32-bit 2>/dev/null; then
     fi
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user-static >/dev/null
+    $sudo apt-get install -y -qq --no-install-recommends "${dpkg_fast[@]}" -t bookworm-backports qemu-user-static >/dev/null
   fi
   binfmt=/proc/sys/fs/binfmt_misc
   [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
@@ -93,45 +101,4 @@ if [ "$tests" = yes ] && ! "$here/wine-run" --runs-32-bit 2>/dev/null; then
   changed+=("a binfmt_misc entry, until the next boot, that has QEMU run 32-bit x86 programs (this kernel runs none itself)")
   "$here/wine-run" --runs-32-bit
 fi
-# Wine sees the Unix root as drive Z:.
-winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
-prefix="${VELMORIA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmoria/wine}"
-stamp="$prefix/.velmoria-ready-3"
-# A prefix made before 32-bit Wine was installed has no 32-bit system folder, and every 32-bit
-# program fails in it with "could not load kernel32.dll". Wine's update of the prefix fills the
-# folder in place, but only in the bootstrap mode that a new prefix is made in: otherwise the 32-bit
-# installer it starts cannot load kernel32.dll either. The update also puts Wine's own font
-# settings back, so the stamp goes and they are made again below.
-if [ "$tests" = yes ] && [ -f "$stamp" ] && [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
-  echo "setup: adding 32-bit Windows to the Wine prefix $prefix"
-  WINEBOOTSTRAPMODE=1 "$here/wine-run" wineboot --update >/dev/null 2>&1 || true
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
-  rm -f "$stamp"
-fi
-if [ ! -f "$stamp" ]; then
-  echo "setup: preparing the Wine prefix $prefix"
-  mkdir -p "$prefix"
-  "$here/wine-run" wineboot --init >/dev/null 2>&1 || true
-  # Stand-ins for the fonts the program names, so that Japanese text renders under Wine. The
-  # registry file is UTF-16, so the Japanese face names survive whatever the locale is.
-  reg=$(mktemp --suffix=.reg)
-  {
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-    for face in "ＭＳ ゴシック" "MS Gothic"; do
-      printf '"%s"="IPAGothic"\r\n' "$face"
-    done
-    # The proportional UI faces get the proportional stand-in.
-    for face in "MS UI Gothic" "ＭＳ Ｐゴシック" "MS PGothic" "Meiryo UI" "Yu Gothic UI"; do
-      printf '"%s"="IPAPGothic"\r\n' "$face"
-    done
-    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
-    printf '"MS Shell Dlg"="IPAPGothic"\r\n"MS Shell Dlg 2"="IPAPGothic"\r\n'
-    # Wine draws the window frames itself, so that a virtual display with no window manager
-    # still shows captions and system menus.
-    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n"Managed"="N"\r\n'
-  } | iconv -f UTF-8 -t UTF-16 > "$reg"
-  "$here/wine-run" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1
-  rm -f "$reg"
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
-  touch "$stamp"
-fi
+[ "$wine_prefix" = no ] || "$here/wine-prefix.sh"
