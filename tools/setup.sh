@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs with apt-get what is missing on Debian 12 and prepares the project's own Wine prefix, with
-# Japanese fonts standing in for the Windows UI fonts. Idempotent, and quiet when everything is there.
+# Installs with apt-get what is missing on Debian 12, then prepares the project's own Wine prefix.
+# Idempotent, and quiet when everything is there.
 #   tools/setup.sh          what tools/run.sh needs: the 64-bit editor's build, the sample game folder
 #                           and the screenshot under 64-bit Wine. Changes nothing on the machine beyond
 #                           packages; the Wine prefix is in the user's cache.
@@ -10,7 +10,8 @@
 #                           the apt source bookworm-backports and a binfmt_misc entry; it says so in a
 #                           line when it does.
 #   tools/setup.sh --bench  also Google Benchmark, for tools/bench.sh.
-# The Wine prefix comes last (tools/wine-prefix.sh), unless --no-wine-prefix leaves it to the caller.
+# The Wine prefix comes last (tools/wine-prefix.sh), unless --no-wine-prefix leaves it to the caller,
+# as tools/run.sh does to make it while the editor builds.
 set -euo pipefail
 
 # The 64-bit editor and its window test driver, cross-compiled (the Windows preset configures the
