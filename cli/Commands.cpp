@@ -189,12 +189,7 @@ ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, 
         streams.Report(message.text);
         return kNoteFailed;
     }
-    if (restored->changed) {
-        streams.out << restored->backup << " を " << NoteFileName(note) << " に戻しました.\n";
-    } else {
-        streams.out << NoteFileName(note) << " はすでに " << restored->backup
-                    << " と同じ内容です. 何も書き込んでいません.\n";
-    }
+    streams.out << RestoredText(note, *restored) << '\n';
     streams.out << PlainReport(ReportOf(note, NoteFileName(note), image));
     return kDone;
 }
