@@ -144,8 +144,6 @@ ExitStatus RunSet(const Arguments& arguments, const std::string& directory, cons
     return kDone;
 }
 
-constexpr std::string_view kNoBackups = "バックアップはありません.";
-
 NoteReport ReadOne(const std::string& directory, const BackupFile& backup, FileSystem& fs) {
     KeptMessage message;
     UnitImage image{};
@@ -169,7 +167,7 @@ ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, 
         reports.push_back(ReadOne(directory, backup, fs));
     }
     if (reports.empty() && !arguments.json) {
-        streams.out << kNoBackups << '\n';
+        streams.out << kNoBackupsText << '\n';
         return kDone;
     }
     return ShowReports(reports, "backups", arguments.json, streams);
