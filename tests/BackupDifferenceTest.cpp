@@ -173,7 +173,8 @@ TEST(RestoredText, SaysWhatTheRestoreDid) {
         {{"UNIT1-20200101-235959.DAT", false},
          "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません."},
         {{"UNIT1-20200102-080000.DAT", true, "UNIT1-20261216-120000-damaged.DAT"},
-         "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかったので, "
+         "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT "
+         "はユニットファイルではなかったので, "
          "velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました."},
     };
     for (const auto& [restored, text] : cases) EXPECT_EQ(RestoredText(1, restored), text);
