@@ -19,16 +19,17 @@ std::string StampText(std::string_view stamp) {
 std::wstring TimeText(const std::string& name, bool oldest) {
     const std::optional<velmoria::BackupName> parsed = velmoria::ParseBackupName(name);
     if (!parsed) return {};
-    std::wstring text = velmoria::Widen(StampText(parsed->stamp));
-    if (parsed->sequence > 1) text += L" -" + std::to_wstring(parsed->sequence);
-    if (oldest) text.append(L" ").append(BackupsTexts::kOldest);
-    return text;
+    std::string text = StampText(parsed->stamp);
+    if (parsed->sequence > 1) text += " -" + std::to_string(parsed->sequence);
+    std::wstring shown = velmoria::Widen(text);
+    if (oldest) shown.append(L" ").append(BackupsTexts::kOldest);
+    return shown;
 }
 
 }  // namespace
 
 std::array<std::wstring, BackupsTexts::kColumns.size()> BackupRowTexts(const velmoria::ComparedBackup& backup,
-                                                                        bool oldest) {
+                                                                       bool oldest) {
     const std::string& name = backup.backup.name;
     const std::wstring difference = backup.difference ? velmoria::Widen(DifferenceText(*backup.difference)) : L"";
     return {TimeText(name, oldest), velmoria::Widen(name), difference};

@@ -11,4 +11,4 @@
 // oldest's), its file name, and the words for how it differs from the note's file, empty when that
 // file cannot be read.
 std::array<std::wstring, BackupsTexts::kColumns.size()> BackupRowTexts(const velmoria::ComparedBackup& backup,
-                                                                        bool oldest);
+                                                                       bool oldest);
