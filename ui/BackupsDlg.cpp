@@ -51,7 +51,8 @@ BOOL CBackupsDlg::OnInitDialog() {
     AddColumns();
     // The list is filled once the dialog shows (its template makes it visible as this returns), so
     // that a box about a backup folder that cannot be read stands over it instead of coming first.
-    PostMessage(WM_COMMAND, MAKEWPARAM(IDC_BACKUP_NOTE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(m_noteBox.GetSafeHwnd()));
+    PostMessage(WM_COMMAND, MAKEWPARAM(IDC_BACKUP_NOTE, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(m_noteBox.GetSafeHwnd()));
     // The backups are what the dialog is for: the arrow keys choose among them from the start.
     m_backupList.SetFocus();
     return FALSE;
@@ -59,7 +60,8 @@ BOOL CBackupsDlg::OnInitDialog() {
 
 void CBackupsDlg::AddColumns() const {
     for (std::size_t column = 0; column < BackupsTexts::kColumns.size(); ++column) {
-        m_backupList.InsertColumn(static_cast<int>(column), std::wstring(BackupsTexts::kColumns[column]), LVCFMT_LEFT, 0);
+        m_backupList.InsertColumn(static_cast<int>(column), std::wstring(BackupsTexts::kColumns[column]), LVCFMT_LEFT,
+                                  0);
     }
     FitColumns();
 }
@@ -106,10 +108,17 @@ void CBackupsDlg::OnRowDoubleClick(NMHDR* header, LRESULT* result) {
     OnRestore();
 }
 
-// "戻す" can be pressed while a row is selected.
 void CBackupsDlg::OnRowChange(NMHDR*, LRESULT* result) {
     *result = 0;
-    m_restore.EnableWindow(SelectedRow() >= 0);
+    UpdateRestoreButton();
+}
+
+// "戻す" can be pressed while a row is selected. Before it is disabled, the focus leaves it for the
+// list, so that the keys still reach the dialog.
+void CBackupsDlg::UpdateRestoreButton() const {
+    const bool selected = SelectedRow() >= 0;
+    if (!selected && m_restore.HasFocus()) GotoDlgCtrl(m_backupList);
+    m_restore.EnableWindow(selected);
 }
 
 // The list is emptied first, so that a read that throws leaves no other note's backups behind.
@@ -137,7 +146,7 @@ void CBackupsDlg::ShowRows(const std::vector<ComparedBackup>& backups) {
     }
     FitColumns();
     if (!backups.empty()) m_backupList.SetItemState(0, kSelectedAndFocused, kSelectedAndFocused);
-    m_restore.EnableWindow(SelectedRow() >= 0);
+    UpdateRestoreButton();
 }
 
 std::string CBackupsDlg::StatusText(NoteSlot note, const NoteBackups& found) const {

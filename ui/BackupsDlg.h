@@ -38,6 +38,7 @@ private:
 
     void AddColumns() const;
     void FitColumns() const;
+    void UpdateRestoreButton() const;
     void Refresh();
     void ShowRows(const std::vector<velmoria::ComparedBackup>& backups);
     std::string StatusText(velmoria::NoteSlot note, const velmoria::NoteBackups& found) const;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,9 +84,26 @@ const std::vector<std::wstring> kNotes = {L"青色のノート", L"赤色のノ�
                                           L"水色のノート"};
 
 // Alt+Space opens the system menu, and B chooses "バックアップから戻す(&B)...".
-HWND OpenBackups(EditorProcess& editor) {
+void AltSpaceThenB(EditorProcess& editor) {
     editor.PressKeys({VK_MENU, VK_SPACE});
     editor.PressKey('B');
+}
+
+void IconClickThenB(EditorProcess& editor) {
+    editor.ClickSystemMenuIcon();
+    editor.PressKey('B');
+}
+
+// From the first item up past the last, "バージョン情報 Velmoria(&A)...", to the one before it.
+void ItemBeforeTheLast(EditorProcess& editor) {
+    editor.PressKeys({VK_MENU, VK_SPACE});
+    editor.PressKey(VK_UP);
+    editor.PressKey(VK_UP);
+    editor.PressKey(VK_RETURN);
+}
+
+HWND OpenBackups(EditorProcess& editor) {
+    AltSpaceThenB(editor);
     return editor.WaitForBox(editor.main()).window;
 }
 
@@ -112,7 +128,8 @@ protected:
         const HWND list = ::GetDlgItem(dialog, IDC_BACKUP_LIST);
         std::vector<Row> rows;
         for (int row = 0; row < editor->RowCount(list); ++row) {
-            rows.push_back({editor->ItemText(list, row, 0), editor->ItemText(list, row, 1), editor->ItemText(list, row, 2)});
+            rows.push_back(
+                {editor->ItemText(list, row, 0), editor->ItemText(list, row, 1), editor->ItemText(list, row, 2)});
         }
         return rows;
     }
@@ -126,6 +143,20 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(editor->main()) != FALSE; }));
         EXPECT_TRUE(editor->Answers());
         EXPECT_FALSE(editor->WaitForExit(std::chrono::milliseconds(0)));
+    }
+
+    // Esc closes the dialog; the main window, which shows `loaded`, then saves a change over the note
+    // with no refusal.
+    void CloseAndExpectAChangeSaves(HWND dialog, const UnitImage& loaded) {
+        editor->PressKey(VK_ESCAPE);
+        ExpectClosed(dialog);
+        editor->ClickControl(IDC_ENGINEERS_AIR);
+        editor->ClickControl(IDOK);
+        EXPECT_FALSE(editor->FindBox(editor->main()).has_value());
+        UnitImage expected = loaded;
+        const CorpsFlags shown = ReadCorpsFlags(loaded, Corps::Engineers);
+        ApplyCorpsFlags(expected, Corps::Engineers, {shown.ground, !shown.air});
+        EXPECT_EQ(game.Read(NoteFileName(kNote)), Bytes(expected));
     }
 
     // The note's backups that were not there at the start.
@@ -142,11 +173,17 @@ protected:
     std::unique_ptr<EditorProcess> editor;
 };
 
+// A case of a table of cases is named by its `name`.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
 // The ways to open the dialog from the system menu; each opens it on the first note, since no
 // note was clicked.
 struct Opener {
     const char* name;
-    std::function<void(EditorProcess&)> open;
+    void (*open)(EditorProcess&);
 };
 
 void PrintTo(const Opener& opener, std::ostream* out) { *out << opener.name; }
@@ -168,28 +205,11 @@ TEST_P(OpenBackupsTest, OpensTheDialogOnTheFirstNoteAndEscapeClosesIt) {
     ExpectClosed(dialog.window);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SystemMenu, OpenBackupsTest,
-    testing::Values(Opener{"AltSpaceThenB",
-                           [](EditorProcess& editor) {
-                               editor.PressKeys({VK_MENU, VK_SPACE});
-                               editor.PressKey('B');
-                           }},
-                    Opener{"IconClickThenB",
-                           [](EditorProcess& editor) {
-                               editor.ClickSystemMenuIcon();
-                               editor.PressKey('B');
-                           }},
-                    // From the first item up past the last, "バージョン情報 Velmoria(&A)...", to the
-                    // one before it.
-                    Opener{"ItemBeforeTheLast",
-                           [](EditorProcess& editor) {
-                               editor.PressKeys({VK_MENU, VK_SPACE});
-                               editor.PressKey(VK_UP);
-                               editor.PressKey(VK_UP);
-                               editor.PressKey(VK_RETURN);
-                           }}),
-    [](const testing::TestParamInfo<Opener>& opener) { return std::string(opener.param.name); });
+INSTANTIATE_TEST_SUITE_P(SystemMenu, OpenBackupsTest,
+                         testing::Values(Opener{"AltSpaceThenB", AltSpaceThenB},
+                                         Opener{"IconClickThenB", IconClickThenB},
+                                         Opener{"ItemBeforeTheLast", ItemBeforeTheLast}),
+                         CaseName<Opener>);
 
 TEST_F(BackupsWindowTest, ListsTheNoteLastClickedNewestFirstWithHowEachDiffers) {
     editor->ClickRow(kNote);
@@ -215,7 +235,7 @@ TEST_F(BackupsWindowTest, ListsTheNoteLastClickedNewestFirstWithHowEachDiffers) 
 // The ways to restore the selected row.
 struct Restorer {
     const char* name;
-    std::function<void(EditorProcess&, HWND list)> restoreSecondNewest;
+    void (*restoreSecondNewest)(EditorProcess&, HWND list);
 };
 
 void PrintTo(const Restorer& restorer, std::ostream* out) { *out << restorer.name; }
@@ -244,27 +264,20 @@ TEST_P(RestoreTest, PutsTheBackupBackAndTheMainWindowLoadsIt) {
     EXPECT_EQ(std::vector<Row>(shown.begin() + 1, shown.end()), kRowsAfterRestore);
     EXPECT_EQ(SelectedBackup(dialog), 0);
     ExpectBoxesShow(*editor, kSecondNewest);
-
-    editor->PressKey(VK_ESCAPE);
-    ExpectClosed(dialog);
-    editor->ClickControl(IDC_ENGINEERS_AIR);
-    editor->ClickControl(IDOK);
-    EXPECT_FALSE(editor->FindBox(editor->main()).has_value());
-    UnitImage expected = kSecondNewest;
-    ApplyCorpsFlags(expected, Corps::Engineers, {false, true});
-    EXPECT_EQ(game.Read(NoteFileName(kNote)), Bytes(expected));
+    CloseAndExpectAChangeSaves(dialog, kSecondNewest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Restore, RestoreTest,
-    testing::Values(Restorer{"ClickRowThenRestoreButton",
-                             [](EditorProcess& editor, HWND list) {
-                                 editor.ClickRow(list, 1);
-                                 editor.ClickWindow(::GetDlgItem(::GetParent(list), IDOK));
-                             }},
-                    Restorer{"DoubleClickOnTheRow",
-                             [](EditorProcess& editor, HWND list) { editor.DoubleClickRow(list, 1); }}),
-    [](const testing::TestParamInfo<Restorer>& restorer) { return std::string(restorer.param.name); });
+void ClickRowThenRestoreButton(EditorProcess& editor, HWND list) {
+    editor.ClickRow(list, 1);
+    editor.ClickWindow(::GetDlgItem(::GetParent(list), IDOK));
+}
+
+void DoubleClickOnTheRow(EditorProcess& editor, HWND list) { editor.DoubleClickRow(list, 1); }
+
+INSTANTIATE_TEST_SUITE_P(Restore, RestoreTest,
+                         testing::Values(Restorer{"ClickRowThenRestoreButton", ClickRowThenRestoreButton},
+                                         Restorer{"DoubleClickOnTheRow", DoubleClickOnTheRow}),
+                         CaseName<Restorer>);
 
 // The backup list has the focus first; Tab goes round it, the two buttons and the note list; the
 // arrow keys choose; Enter restores the selected backup; Esc closes.
@@ -322,8 +335,9 @@ TEST_F(BackupsWindowTest, RestoringABackupOfTheWrongSizeIsRefused) {
     editor->ClickWindow(::GetDlgItem(dialog, IDOK));
     const ShownBox box = editor->WaitForBox(dialog);
     editor->CloseBox(box);
-    EXPECT_EQ(box.text, L"バックアップ UNIT1-20261210-120000.DAT の大きさが 100 バイトです. "
-                        L"ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
+    EXPECT_EQ(box.text,
+              L"バックアップ UNIT1-20261210-120000.DAT の大きさが 100 バイトです. "
+              L"ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
     EXPECT_EQ(box.title, L"Velmoria");
     EXPECT_EQ(game.Snapshot(), before);
     EXPECT_EQ(Rows(dialog), kFixtureRows);

@@ -31,6 +31,7 @@ public:
     bool IsIconic() const { return ::IsIconic(m_hWnd) != FALSE; }
     void EnableWindow(bool enable) const { ::EnableWindow(m_hWnd, enable); }
     void SetFocus() const { ::SetFocus(m_hWnd); }
+    bool HasFocus() const { return ::GetFocus() == m_hWnd; }
 
 protected:
     HWND m_hWnd = nullptr;
