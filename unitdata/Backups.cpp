@@ -43,9 +43,11 @@ std::string WriteBackup(Folder& backups, NoteSlot slot, const std::vector<Backup
     out->Flush();
     out->Close();
     const std::optional<BackupName> newest = existing.empty() ? std::nullopt : ParseBackupName(existing.back().name);
-    BackupName name = NextBackupName(slot, newest, time);
-    while (!backups.RenameIfFree(temp, FormatBackupName(name))) ++name.sequence;
-    return FormatBackupName(name);
+    std::optional<BackupName> name = NextBackupName(slot, newest, time);
+    while (name && !backups.RenameIfFree(temp, FormatBackupName(*name))) name = NextBackupName(slot, name, time);
+    // Only a name written by hand, at the last second of the year 9999, leaves none after it.
+    if (!name) throw FileError(FileErrorKind::Generic, backups.FullPath(temp), 0);
+    return FormatBackupName(*name);
 }
 
 // A backup a restore may put back, with its content.
