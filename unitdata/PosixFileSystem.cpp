@@ -214,6 +214,10 @@ private:
     std::string name_;
 };
 
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
 // Whether a listed entry is a regular file, or a link to one. Most file systems give the type in
 // the listing itself; the others, and links, are asked.
 bool IsRegularFile(int folderFd, const dirent& entry) {
@@ -315,16 +319,16 @@ public:
         // The listing reads through a descriptor of its own, as reading moves its position.
         const int fd = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) ThrowLastError(path_);
-        DIR* dir = ::fdopendir(fd);
+        // Closed however the listing ends, a failing allocation included.
+        const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
         if (!dir) {
             ::close(fd);
             ThrowLastError(path_);
         }
         std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir)) {
-            if (IsRegularFile(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
+        while (const dirent* entry = ::readdir(dir.get())) {
+            if (IsRegularFile(::dirfd(dir.get()), *entry)) names.emplace_back(entry->d_name);
         }
-        ::closedir(dir);
         return names;
     }
 

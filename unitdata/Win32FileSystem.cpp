@@ -235,13 +235,14 @@ public:
             if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
             ThrowLastError(path_);
         }
+        // Closed however the listing ends, a failing allocation included.
+        const std::unique_ptr<void, decltype(&FindClose)> closer(search, &FindClose);
         std::vector<std::string> names;
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
             std::string name = Narrow(found.cFileName);
             if (!Inspect(name).special) names.push_back(std::move(name));
         } while (FindNextFileW(search, &found));
-        FindClose(search);
         return names;
     }
 
