@@ -271,7 +271,7 @@ public:
         return file;
     }
 
-    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
         const Place place = Place::Of(fd_.get(), path_, name);
         if (::renameat(place.folder(), ReplacementName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
             0) {
@@ -279,6 +279,7 @@ public:
         }
         // The lock on the old file is released last, after the new content is in place.
         target.reset();
+        return true;
     }
 
     // The rename is durable once the folder the file really lives in is flushed.

@@ -2,6 +2,9 @@
 // new content swapped in with MoveFileExW, which replaces the file in one step on NTFS and Wine.
 #include <windows.h>
 
+#include <optional>
+#include <vector>
+
 #include "FileError.h"
 #include "FileSystem.h"
 #include "WideText.h"
@@ -32,10 +35,11 @@ FileErrorKind KindOf(DWORD error) {
     }
 }
 
-[[noreturn]] void ThrowLastError(const std::wstring& path) {
-    const DWORD error = GetLastError();
+[[noreturn]] void Throw(DWORD error, const std::wstring& path) {
     throw FileError(KindOf(error), Narrow(path), static_cast<long>(error));
 }
+
+[[noreturn]] void ThrowLastError(const std::wstring& path) { Throw(GetLastError(), path); }
 
 // A path that the system accepts whatever its length: near MAX_PATH it takes the \\?\ form. A
 // folder is made only if its path leaves room for a 12-character file name within MAX_PATH.
@@ -139,16 +143,45 @@ constexpr DWORD kHeldSwapWaitMs = 20;
 
 bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
 
-// Moves `from` over `to`; on failure returns false with the last error set.
-bool MoveRetryingWhileHeld(const std::wstring& from, const std::wstring& to) {
-    const ULONGLONG giveUpAt = GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count());
+ULONGLONG PatienceEnd() { return GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count()); }
+
+// Everything `file` holds, from its start.
+std::vector<std::uint8_t> ContentOf(HeldFile& file) {
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(file.Size()));
+    content.resize(file.ReadFromStart(content));
+    return content;
+}
+
+enum class Recheck { StillHeld, Unchanged, Changed };
+
+// Takes the file exclusively for a moment, after another program held it, and compares it with what
+// it held when the save let go of it. A file that is gone has changed too.
+Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& path,
+                         const std::vector<std::uint8_t>& held) {
+    const HANDLE handle =
+        CreateFileW(systemPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return HeldByAnother(GetLastError()) ? Recheck::StillHeld : Recheck::Changed;
+    Win32HeldFile file(handle, path);
+    return ContentOf(file) == held ? Recheck::Unchanged : Recheck::Changed;
+}
+
+// Moves `from` over `to` (`path` in reports). While another program holds `to`, the move waits and is
+// tried again, but with `held` only once `to` is free and still holds it: the holder may be the game
+// writing the note, and what it wrote must not be replaced. Returns false when `to` changed; throws
+// the refusal once kHeldSwapPatience is spent.
+bool MoveUnlessChanged(const std::wstring& from, const std::wstring& to, const std::wstring& path,
+                       const std::optional<std::vector<std::uint8_t>>& held) {
+    const ULONGLONG giveUpAt = PatienceEnd();
     while (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        if (!HeldByAnother(error) || GetTickCount64() >= giveUpAt) {
-            SetLastError(error);
-            return false;
+        const DWORD refusal = GetLastError();
+        if (!HeldByAnother(refusal)) Throw(refusal, path);
+        Recheck check = Recheck::StillHeld;
+        while (check == Recheck::StillHeld) {
+            if (GetTickCount64() >= giveUpAt) Throw(refusal, path);
+            Sleep(kHeldSwapWaitMs);
+            check = held ? CheckAfterHolder(to, path, *held) : Recheck::Unchanged;
         }
-        Sleep(kHeldSwapWaitMs);
+        if (check == Recheck::Changed) return false;
     }
     return true;
 }
@@ -184,14 +217,14 @@ public:
         return CreateWritable(ReplacementName(name));
     }
 
-    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
-        // Windows cannot replace a file that is open, even by this process, so the hold ends
-        // right before the swap.
+    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+        // Windows cannot replace a file that is open, even by this process, so the hold ends right
+        // before the swap; what the file held is kept, to tell whether another program wrote it since.
+        std::optional<std::vector<std::uint8_t>> held;
+        if (target) held = ContentOf(*target);
         target.reset();
         const std::wstring path = Join(Widen(name));
-        const std::wstring from = SystemPath(Join(Widen(ReplacementName(name))));
-        const std::wstring to = SystemPath(path);
-        if (!MoveRetryingWhileHeld(from, to)) ThrowLastError(path);
+        return MoveUnlessChanged(SystemPath(Join(Widen(ReplacementName(name)))), SystemPath(path), path, held);
     }
 
     // MOVEFILE_WRITE_THROUGH has already put the swap on disk when the move returned.
