@@ -1,5 +1,12 @@
 // The file layer on Windows: wide calls throughout, files opened with no sharing at all, and the
 // new content swapped in with MoveFileExW, which replaces the file in one step on NTFS and Wine.
+//
+// What puts a move on disk: MOVEFILE_WRITE_THROUGH asks for it, but the disks' drivers of Windows 7's
+// time ignore the write-through of a single request, while they obey a flush (FlushFileBuffers),
+// which writes the file's data and what the file system keeps of it and then empties the disk's
+// cache. So every moved file is flushed under its new name: on NTFS the name is in the file's own
+// record, and on FAT the flush writes the entries of every folder above the file. A folder is
+// flushed through a handle of its own as well, which NTFS and Wine honour and FAT passes to the disk.
 #include <windows.h>
 
 #include <optional>
@@ -186,6 +193,37 @@ bool MoveUnlessChanged(const std::wstring& from, const std::wstring& to, const s
     return true;
 }
 
+enum class Entry { File, Folder };
+
+// Opens a file or folder to flush it, sharing it with every other program; one that holds it
+// exclusively is waited for as a swap waits.
+HANDLE OpenToFlush(const std::wstring& path, Entry entry) {
+    const std::wstring systemPath = SystemPath(path);
+    const DWORD flags = entry == Entry::Folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
+    const ULONGLONG giveUpAt = PatienceEnd();
+    for (;;) {
+        const HANDLE handle =
+            CreateFileW(systemPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, flags, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
+        const DWORD error = GetLastError();
+        if (!HeldByAnother(error) || GetTickCount64() >= giveUpAt) Throw(error, path);
+        Sleep(kHeldSwapWaitMs);
+    }
+}
+
+void Flush(const std::wstring& path, Entry entry) {
+    Handle handle(OpenToFlush(path, entry));
+    if (!FlushFileBuffers(handle.get())) {
+        const DWORD error = GetLastError();
+        // A folder on a network share has no flush of its own; its files' flushes are all there is.
+        const bool unflushableFolder =
+            entry == Entry::Folder && (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED);
+        if (!unflushableFolder) Throw(error, path);
+    }
+    handle.Close(path);
+}
+
 class Win32Folder final : public Folder {
 public:
     explicit Win32Folder(std::wstring path) : path_(std::move(path)) {}
@@ -227,8 +265,10 @@ public:
         return MoveUnlessChanged(SystemPath(Join(Widen(ReplacementName(name)))), SystemPath(path), path, held);
     }
 
-    // MOVEFILE_WRITE_THROUGH has already put the swap on disk when the move returned.
-    void FlushSwap(std::string_view) override {}
+    void FlushSwap(std::string_view name) override {
+        Flush(Join(Widen(name)), Entry::File);
+        FlushNames();
+    }
 
     void DiscardReplacement(std::string_view name) noexcept override {
         const std::wstring path = SystemPath(Join(Widen(ReplacementName(name))));
@@ -297,17 +337,16 @@ public:
     bool RenameIfFree(std::string_view from, std::string_view to) override {
         const std::wstring target = Join(Widen(to));
         // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
-        if (MoveFileExW(SystemPath(Join(Widen(from))).c_str(), SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            return true;
+        if (!MoveFileExW(SystemPath(Join(Widen(from))).c_str(), SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+            Throw(error, target);
         }
-        const DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-        ThrowLastError(target);
+        Flush(target, Entry::File);
+        return true;
     }
 
-    // MOVEFILE_WRITE_THROUGH has already put each rename on disk when the move returned, and a
-    // folder cannot be flushed through the documented calls; nothing is left to do.
-    void FlushNames() override {}
+    void FlushNames() override { Flush(path_, Entry::Folder); }
 
     void Remove(std::string_view name) noexcept override { DeleteFileW(SystemPath(Join(Widen(name))).c_str()); }
 
