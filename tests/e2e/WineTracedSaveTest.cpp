@@ -377,5 +377,14 @@ TEST_F(WineTracedSave, RestoreKeepsTheSameOrder) {
     EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
 }
 
+// The program lives in the game folder, which players fill from downloaded archives: before it
+// touches a file, it has the system look for libraries in the system folder only.
+TEST_F(WineTracedSave, LibrarySearchIsRestrictedBeforeAnythingElse) {
+    const std::vector<std::string> functions = Run("show", {}).functions;
+    const auto restricted = std::ranges::find(functions, "SetDefaultDllDirectories");
+    EXPECT_NE(restricted, functions.end());
+    EXPECT_LT(restricted, std::ranges::find(functions, "CreateFileW"));
+}
+
 }  // namespace
 }  // namespace velmoria::test
