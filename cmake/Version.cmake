@@ -4,6 +4,10 @@
 if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "project(VERSION) needs four numbers, as the version record has: ${PROJECT_VERSION}")
 endif()
+# CHANGELOG.md's newest section names the same version; the configure step runs again when it changes.
+include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
+velmoria_check_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 set(velmoria_generated ${PROJECT_BINARY_DIR}/generated)
 set(VELMORIA_VERSION_HEADER ${velmoria_generated}/VelmoriaVersion.h)

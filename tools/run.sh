@@ -12,10 +12,15 @@ if [ "${1:-}" = --readme ]; then
   shot=$(pwd)/docs/velmoria.png
   unset DISPLAY
 fi
-tools/setup.sh
+tools/setup.sh --no-wine-prefix
 
+# On a fresh machine, making the Wine prefix and building the editor take a minute or two each; the
+# one waits on the disk much of that time, so they go side by side.
+tools/wine-prefix.sh &
+wine_prefix=$!
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Velmoria velmoria-cli editor_screenshot
+cmake --build --preset windows --target Velmoria editor_screenshot
+wait "$wine_prefix"
 
 game=$(pwd)/build/sample-game
 tools/make_sample_game.py "$game" >/dev/null

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "UNIT";
 constexpr std::string_view kExtension = ".DAT";
+constexpr std::string_view kDamaged = "-damaged";
 constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
 // Past this, a number names no backup: the name after it takes the next second instead.
 constexpr int kLastSequence = 999999;
@@ -39,6 +40,13 @@ std::string StampOf(const LocalTime& time) {
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", std::clamp(time.year, 0, 9999), two(time.month),
                   two(time.day), two(time.hour), two(time.minute), two(time.second));
     return stamp;
+}
+
+// UNITn-STAMP, the mark, -k when the sequence k is past 1, and the extension.
+std::string NameOf(NoteSlot slot, std::string_view stamp, std::string_view mark, int sequence) {
+    std::string text = std::string(kPrefix) + std::to_string(slot) + "-" + std::string(stamp) + std::string(mark);
+    if (sequence > 1) text.append("-").append(std::to_string(sequence));
+    return text.append(kExtension);
 }
 
 int DaysIn(int month, int year) {
@@ -104,11 +112,7 @@ std::optional<BackupName> ParseBackupName(std::string_view name) {
     return parsed;
 }
 
-std::string FormatBackupName(const BackupName& name) {
-    std::string text = std::string(kPrefix) + std::to_string(name.slot) + "-" + name.stamp;
-    if (name.sequence > 1) text.append("-").append(std::to_string(name.sequence));
-    return text.append(kExtension);
-}
+std::string FormatBackupName(const BackupName& name) { return NameOf(name.slot, name.stamp, {}, name.sequence); }
 
 std::optional<NoteSlot> BackupSlot(std::string_view name) {
     const std::optional<BackupName> parsed = ParseBackupName(name);
@@ -124,6 +128,10 @@ std::optional<BackupName> NextBackupName(NoteSlot slot, const std::optional<Back
     const std::optional<std::string> later = SecondAfter(newest->stamp);
     if (!later) return std::nullopt;
     return BackupName{slot, *later};
+}
+
+std::string DamagedNoteName(NoteSlot slot, const LocalTime& time, int sequence) {
+    return NameOf(slot, StampOf(time), kDamaged, sequence);
 }
 
 }  // namespace velmoria

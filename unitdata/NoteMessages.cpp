@@ -51,6 +51,11 @@ NoteMessage SwapNotFlushedMessage(NoteSlot slot, const std::string& reason) {
                 std::string(kBackupFolder) + " に前の内容があります. " + reason};
 }
 
+NoteMessage CreatedNotFlushedMessage(NoteSlot slot, const std::string& reason) {
+    return {NoteProblem::SwapNotFlushed,
+            NoteFileName(slot) + " を作りましたが, ディスクに書き出せたかを確かめられませんでした. " + reason};
+}
+
 NoteMessage NoBackupMessage(NoteSlot slot) {
     return {NoteProblem::NoBackup, NoteFileName(slot) + " のバックアップは " + std::string(kBackupFolder) +
                                        " にありません. 何も書き込んでいません."};
@@ -74,6 +79,17 @@ NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actual
 
 NoteMessage BackupNotAFileMessage(const std::string& name) {
     return {NoteProblem::BackupNotAFile, "バックアップ " + name + " はファイルではありません. 何も書き込んでいません."};
+}
+
+std::string RestoredText(NoteSlot slot, const Restored& restored) {
+    const std::string file = NoteFileName(slot);
+    if (!restored.changed) return file + " はすでに " + restored.backup + " と同じ内容です. 何も書き込んでいません.";
+    std::string text = restored.backup + " を " + file + " に戻しました.";
+    if (restored.keptAs) {
+        text += " それまでの " + file + " はユニットファイルではなかったので, " + std::string(kBackupFolder) + " に " +
+                *restored.keptAs + " として残しました.";
+    }
+    return text;
 }
 
 }  // namespace velmoria

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "NoteSlot.h"
+#include "Restored.h"
 
 namespace velmoria {
 
@@ -43,10 +44,15 @@ NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason);
 std::string BackupFolderIsFileReason();
 NoteMessage SaveFailedMessage(NoteSlot slot, const std::string& reason);
 NoteMessage SwapNotFlushedMessage(NoteSlot slot, const std::string& reason);
+// A restore made the missing file, but the system failed to put its name on disk.
+NoteMessage CreatedNotFlushedMessage(NoteSlot slot, const std::string& reason);
 NoteMessage NoBackupMessage(NoteSlot slot);
 NoteMessage BackupMissingMessage(const std::string& name);
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);
 NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize);
 NoteMessage BackupNotAFileMessage(const std::string& name);
+
+// What a restore of the note did, in the words the restore command prints and the window shows.
+std::string RestoredText(NoteSlot slot, const Restored& restored);
 
 }  // namespace velmoria

@@ -1,5 +1,6 @@
 // Backup names: a name that parses prints back the same, belongs to the note it names, and the name
-// made after it sorts after it and parses back too, whatever its number.
+// made after it sorts after it and parses back too, whatever its number; the name a restore keeps a
+// damaged note under, for that note and number, never parses.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(velmoria::FormatBackupName(*parsed) == text);
     FUZZ_CHECK(velmoria::BackupSlot(text) == parsed->slot);
+    FUZZ_CHECK(
+        !velmoria::ParseBackupName(velmoria::DamagedNoteName(parsed->slot, {1, 1, 1, 0, 0, 0}, parsed->sequence)));
     // A clock at the start of the year 1 stands before any name's time.
     const std::optional<velmoria::BackupName> next = velmoria::NextBackupName(parsed->slot, parsed, {1, 1, 1, 0, 0, 0});
     if (!next) {

@@ -105,8 +105,9 @@ public:
         if (holdsBackups_) plan_.At(FaultStep::CreateBackup, FullPath(name));
         return std::make_unique<FaultyWritable>(real_->CreateWritable(name), FullPath(name), kBackupSteps, plan_);
     }
+    // In the unit files' folder, only a missing unit file is renamed into place: its swap.
     bool RenameIfFree(std::string_view from, std::string_view to) override {
-        if (holdsBackups_) plan_.At(FaultStep::RenameBackup, FullPath(to));
+        plan_.At(holdsBackups_ ? FaultStep::RenameBackup : FaultStep::CommitReplacement, FullPath(to));
         return real_->RenameIfFree(from, to);
     }
     void FlushNames() override {

@@ -18,7 +18,7 @@ enum class FaultStep {
     WriteReplacement,  // after half the bytes are down, as a full disk would stop
     FlushReplacement,
     CloseReplacement,
-    CommitReplacement,  // right before the swap
+    CommitReplacement,  // right before the swap, or before a missing unit file is given its name
     FlushSwap,          // after the swap, as it is made durable
     MakeBackupFolder,
     CreateBackup,
