@@ -37,9 +37,12 @@ struct Damage {
 };
 
 constexpr Damage kDamages[] = {
-    {"Missing", std::nullopt},   {"Empty", 0},
-    {"CutShort", 100},           {"OneByteShort", kUnitFileSize - 1},
-    {"OneByteLong", kUnitFileSize + 1}, {"OneMebibyte", std::size_t{1} << 20},
+    {"Missing", std::nullopt},
+    {"Empty", 0},
+    {"CutShort", 100},
+    {"OneByteShort", kUnitFileSize - 1},
+    {"OneByteLong", kUnitFileSize + 1},
+    {"OneMebibyte", std::size_t{1} << 20},
 };
 
 // Bytes that differ from one offset to the next, so that a part of them kept as the whole shows.
@@ -152,30 +155,23 @@ TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
         std::string text;
     };
     const std::vector<Refusal> refusals = {
-        {"a damaged note that is read-only",
-         [](DamagedNote& note) { note.folder.SetReadOnly("UNIT1.DAT"); },
-         std::nullopt,
-         "Error : ファイルが開けませんでした."},
+        {"a damaged note that is read-only", [](DamagedNote& note) { note.folder.SetReadOnly("UNIT1.DAT"); },
+         std::nullopt, "Error : ファイルが開けませんでした."},
         {"a folder in the note's place",
          [](DamagedNote& note) {
              std::filesystem::remove(note.folder.At("UNIT1.DAT"));
              std::filesystem::create_directory(note.folder.At("UNIT1.DAT"));
          },
-         std::nullopt,
-         "Error : ファイルが開けませんでした."},
+         std::nullopt, "Error : ファイルが開けませんでした."},
         {"a newest backup of the wrong size",
-         [](DamagedNote& note) { note.folder.Write(kBackups + "/" + kNewest, DamagedBytes(13)); },
-         std::nullopt,
-         "バックアップ UNIT1-20261216-010000.DAT の大きさが 13 バイトです. ユニットファイルは 14000 バイトのはずなので, "
+         [](DamagedNote& note) { note.folder.Write(kBackups + "/" + kNewest, DamagedBytes(13)); }, std::nullopt,
+         "バックアップ UNIT1-20261216-010000.DAT の大きさが 13 バイトです. ユニットファイルは 14000 "
+         "バイトのはずなので, "
          "何も書き込んでいません."},
-        {"a backup that is not there",
-         [](DamagedNote&) {},
-         "UNIT1-20261214-000000.DAT",
+        {"a backup that is not there", [](DamagedNote&) {}, "UNIT1-20261214-000000.DAT",
          "バックアップ UNIT1-20261214-000000.DAT は velmoria-backup にありません. 何も書き込んでいません."},
-        {"no backup at all",
-         [](DamagedNote& note) { std::filesystem::remove_all(note.folder.At(kBackups)); },
-         std::nullopt,
-         "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません."},
+        {"no backup at all", [](DamagedNote& note) { std::filesystem::remove_all(note.folder.At(kBackups)); },
+         std::nullopt, "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません."},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
