@@ -145,8 +145,6 @@ ExitStatus RunSet(const Arguments& arguments, const std::string& directory, cons
     return kDone;
 }
 
-constexpr std::string_view kNoBackups = "バックアップはありません.";
-
 NoteReport ReadOne(const std::string& directory, const BackupFile& backup, FileSystem& fs) {
     KeptMessage message;
     UnitImage image{};
@@ -201,7 +199,7 @@ ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, 
         ReadBackups(arguments, directory, streams, fs, noteProblems);
     if (!reports) return kNoteFailed;
     if (reports->empty() && !arguments.json) {
-        streams.out << kNoBackups << '\n';
+        streams.out << kNoBackupsText << '\n';
         return kDone;
     }
     if (arguments.json) {

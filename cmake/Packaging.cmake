@@ -2,7 +2,7 @@
 # bin/ and its licence and changelog in share/doc/Velmoria. A Windows build makes the release ZIP:
 # `cmake --build --preset windows --target package` makes Velmoria-<version>-win64.zip, the
 # `windows-x86` preset Velmoria-<version>-win32.zip, each with its architecture's two programs, the
-# player's guide with its picture, the changelog and the licence, in a folder of the same name.
+# player's guide with its pictures, the changelog and the licence, in a folder of the same name.
 if(NOT WIN32)
   include(GNUInstallDirs)
   install(TARGETS velmoria-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -11,7 +11,7 @@ if(NOT WIN32)
 endif()
 
 install(TARGETS Velmoria velmoria-cli RUNTIME DESTINATION .)
-# The guide's picture. Installed as a folder, docs/ gets fixed permissions as the files do, whatever
+# The guide's pictures. Installed as a folder, docs/ gets fixed permissions as the files do, whatever
 # the umask of whoever packs.
 install(DIRECTORY docs DESTINATION .)
 

@@ -30,14 +30,14 @@ def fail(message):
 
 
 def guide_markdown(readme):
-    """The README's picture, then its lines between the two guide marks."""
+    """The README's pictures, then its lines between the two guide marks."""
     lines = readme.splitlines()
     starts = [i for i, line in enumerate(lines) if line.startswith(GUIDE_START)]
     ends = [i for i, line in enumerate(lines) if line == GUIDE_END]
     if len(starts) != 1 or len(ends) != 1 or ends[0] < starts[0]:
         fail(f'the README needs one line starting "{GUIDE_START}" and, after it, one "{GUIDE_END}"')
     pictures = [line for line in lines[:starts[0]] if line.startswith("![")]
-    return "\n".join(pictures[:1] + lines[starts[0] + 1:ends[0]]) + "\n"
+    return "\n".join(pictures + lines[starts[0] + 1:ends[0]]) + "\n"
 
 
 def markdown_to_html(markdown):

@@ -113,11 +113,13 @@ std::optional<std::vector<BackupFile>> ListBackups(const std::string& directory,
     const EntryInfo entry = folder->Inspect(kBackupFolder);
     if (!entry.exists || !entry.directory) return std::vector<BackupFile>{};
     const std::unique_ptr<Folder> backups = folder->OpenSubfolder(kBackupFolder);
-    if (!backups) {
-        sink(FolderUnreadableMessage(folder->FullPath(kBackupFolder)));
-        return std::nullopt;
+    try {
+        if (backups) return BackupsIn(*backups, slot);
+    } catch (const FileError&) {
+        // Windows opens any folder, and refuses only its listing.
     }
-    return BackupsIn(*backups, slot);
+    sink(FolderUnreadableMessage(folder->FullPath(kBackupFolder)));
+    return std::nullopt;
 }
 
 bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image, const MessageSink& sink,

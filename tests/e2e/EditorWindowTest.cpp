@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CorpsTable.h"
+#include "EditorBoxes.h"
 #include "FileError.h"
 #include "FileSystem.h"
 #include "NoteMessages.h"
@@ -22,17 +23,6 @@ namespace fs = std::filesystem;
 
 const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 const fs::path kArtifacts = BuildPath(VELMORIA_ARTIFACTS);
-
-struct BoxIds {
-    int ground;
-    int air;
-};
-constexpr std::array<BoxIds, 4> kBoxes = {{
-    {IDC_SWORDSMEN_GROUND, IDC_SWORDSMEN_AIR},
-    {IDC_CAVALRY_GROUND, IDC_CAVALRY_AIR},
-    {IDC_DRAGONKNIGHTS_GROUND, IDC_DRAGONKNIGHTS_AIR},
-    {IDC_ENGINEERS_GROUND, IDC_ENGINEERS_AIR},
-}};
 
 const std::wstring kTitle = L"Velmoria -- Dragonknight4 for DOS --";
 const std::wstring kOpenRefused = Widen(OpenRefusedText());
@@ -57,14 +47,7 @@ protected:
         editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), elsewhere.At("."));
     }
 
-    void ExpectBoxesShow(const UnitImage& image) const {
-        for (Corps corps : kAllCorps) {
-            const CorpsFlags flags = ReadCorpsFlags(image, corps);
-            const BoxIds ids = kBoxes[CorpsIndex(corps)];
-            EXPECT_EQ(editor->Checked(ids.ground), flags.ground) << CorpsTable(corps).key;
-            EXPECT_EQ(editor->Checked(ids.air), flags.air) << CorpsTable(corps).key;
-        }
-    }
+    void ExpectBoxesShow(const UnitImage& image) const { test::ExpectBoxesShow(*editor, image); }
 
     void ExpectAllBoxesClear() const { ExpectBoxesShow(UnitImage{}); }
 

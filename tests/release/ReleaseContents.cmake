@@ -9,6 +9,7 @@ set(expected_files
   LICENSE.txt
   Velmoria-guide.html
   Velmoria.exe
+  docs/backups.png
   docs/velmoria.png
   velmoria-cli.exe)
 # The guide's sections, Japanese first, as the README names them.

@@ -97,7 +97,10 @@ public:
         std::unique_ptr<Folder> real = real_->OpenSubfolder(name);
         return real ? std::make_unique<FaultyFolder>(std::move(real), true, plan_) : nullptr;
     }
-    std::vector<std::string> ListFiles() override { return real_->ListFiles(); }
+    std::vector<std::string> ListFiles() override {
+        if (holdsBackups_) plan_.At(FaultStep::ListBackupFolder, real_->FullPath(""));
+        return real_->ListFiles();
+    }
     std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
         return Wrap(real_->OpenForReading(name), name);
     }
