@@ -6,6 +6,7 @@
 #include "Commands.h"
 
 #ifdef _WIN32
+#include "SystemLibraries.h"
 #include "WideText.h"
 #endif
 
@@ -24,6 +25,7 @@ int RunOnConsole(const std::vector<std::string>& words) {
 #ifdef _WIN32
 // The UTF-16 command line, so that a Japanese folder name arrives whole on any code page.
 int wmain(int argc, wchar_t* argv[]) {
+    velmoria::RestrictLibrarySearch();
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.push_back(velmoria::Narrow(argv[i]));
     return RunOnConsole(words);

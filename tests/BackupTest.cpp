@@ -127,6 +127,46 @@ TEST_F(BackupTest, TakenNamesGetTheNextNumber) {
     EXPECT_EQ(ReadBackupFile(names.back()), Bytes(PatternImage(11)));
 }
 
+// Past the last number a name carries, the name after it takes the next second of the calendar;
+// a field written by hand past its range counts as at its end. A clock far behind every name, as
+// after it went back, leaves the newest's time to go on from.
+TEST(BackupName, AfterTheLastNumberComesTheNextSecond) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"UNIT1-20261216-024500-999998.DAT", "UNIT1-20261216-024500-999999.DAT"},
+        {"UNIT1-20261216-024500-999999.DAT", "UNIT1-20261216-024501.DAT"},
+        {"UNIT1-20261231-235959-999999.DAT", "UNIT1-20270101-000000.DAT"},
+        {"UNIT1-20270228-235959-999999.DAT", "UNIT1-20270301-000000.DAT"},
+        {"UNIT1-20280228-235959-999999.DAT", "UNIT1-20280229-000000.DAT"},
+        {"UNIT1-20261216-027559-999999.DAT", "UNIT1-20261216-030000.DAT"},
+        {"UNIT1-20261399-235959-999999.DAT", "UNIT1-20270101-000000.DAT"},
+    };
+    const LocalTime behind{2000, 1, 1, 0, 0, 0};
+    for (const auto& [newest, expected] : cases) {
+        const std::optional<BackupName> next = NextBackupName(1, ParseBackupName(newest), behind);
+        ASSERT_TRUE(next) << newest;
+        EXPECT_EQ(FormatBackupName(*next), expected) << newest;
+        EXPECT_EQ(ParseBackupName(expected), next) << newest;
+    }
+    EXPECT_EQ(NextBackupName(1, ParseBackupName("UNIT1-99991231-235959-999999.DAT"), behind), std::nullopt);
+}
+
+// A backup made after one with the last number is listed, and so restored and pruned, like any other.
+TEST_F(BackupTest, BackupAfterTheLastNumberIsTheNewest) {
+    const std::string last = "UNIT1-20261216-024500-999999.DAT";
+    std::filesystem::create_directory(folder.At(kBackups));
+    folder.Write(kBackups + "/" + last, PatternImage(0));
+    folder.Write("UNIT1.DAT", PatternImage(1));
+
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));
+    EXPECT_EQ(Names(1), (std::vector<std::string>{last, "UNIT1-20261216-024501.DAT"}));
+    EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024501.DAT"), Bytes(PatternImage(1)));
+    const std::optional<Restored> restored =
+        RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->backup, "UNIT1-20261216-024501.DAT");
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+}
+
 TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched) {
     const std::vector<std::string> foreign = {"notes.txt", "UNIT1-20261216-024500.DAT.bak", "unit1-20261216-000000.dat",
                                               "UNIT01-20261216-024502.DAT", "UNIT1-2026121-024503.DAT"};

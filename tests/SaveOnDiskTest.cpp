@@ -4,16 +4,25 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
+#include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "support/Win32Handle.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -128,6 +137,90 @@ TEST(SafeSaveOnDisk, SwapWaitsForAFileHeldForAMoment) {
     SwapWhileHeldFor(game, kHeldForAMoment);
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(game.Entries(), std::vector<std::string>{"UNIT1.DAT"});
+}
+
+// Another program that comes for the note file while the save is about to swap: it opens the file
+// with no access, which the save's exclusive handle lets it do and which stops a swap, then waits
+// until the save lets go, takes the file exclusively, holds it for a moment, writes `writes` when
+// there is something to write, and lets go. The game writing a note does as much.
+class Holder {
+public:
+    Holder(const TestFolder& game, std::optional<UnitImage> writes)
+        : path_(game.At("UNIT1.DAT")), writes_(std::move(writes)) {}
+    ~Holder() { Join(); }
+
+    // Comes for the file; the save holds it still.
+    void Come() {
+        present_.Reset(::CreateFileW(path_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+        if (!present_) throw std::runtime_error("the holder cannot open the note");
+        thread_ = std::thread([this] { Hold(); });
+    }
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void Hold() {
+        test::Win32Handle held;
+        while (!held) {
+            held.Reset(
+                ::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            if (!held) ::Sleep(1);
+        }
+        std::this_thread::sleep_for(kHeldForAMoment);
+        if (writes_) {
+            DWORD put = 0;
+            ::WriteFile(held.get(), writes_->data(), static_cast<DWORD>(writes_->size()), &put, nullptr);
+        }
+        held.Reset();
+        present_.Reset();
+    }
+
+    fs::path path_;
+    std::optional<UnitImage> writes_;
+    test::Win32Handle present_;
+    std::thread thread_;
+};
+
+// Windows lets go of the note file right before the swap. A program that writes the file in that
+// gap is not overwritten: the save stops and says the file changed. One that only reads it delays
+// the save, which then goes through.
+TEST(SafeSaveOnDisk, SwapAfterAnotherProgramHeldTheFileGoesOnlyOverWhatWasLoaded) {
+    struct Case {
+        const char* what;
+        std::optional<UnitImage> holderWrites;
+        bool saved;
+        UnitImage endsAs;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"a holder that writes",
+         PatternImage(3),
+         false,
+         PatternImage(3),
+         {"UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. "
+          "ノートをクリックして読み込み直してください."}},
+        {"a holder that reads", std::nullopt, true, PatternImage(2), {}},
+    };
+    for (const Case& holderCase : cases) {
+        SCOPED_TRACE(holderCase.what);
+        TestFolder game;
+        MessageLog log;
+        game.Write("UNIT1.DAT", PatternImage(1));
+        Holder holder(game, holderCase.holderWrites);
+        test::FaultyFileSystem coming(test::FaultStep::CommitReplacement,
+                                      [&holder](const std::string&) { holder.Come(); });
+
+        EXPECT_EQ(SaveSlot(game.path(), 1, PatternImage(2), PatternImage(1), log.Sink(), coming), holderCase.saved);
+        holder.Join();
+        std::vector<std::string> texts;
+        for (const NoteMessage& message : log.messages) texts.push_back(message.text);
+        EXPECT_EQ(texts, holderCase.messages);
+        EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(holderCase.endsAs));
+        EXPECT_EQ(game.Entries(), (std::vector<std::string>{"UNIT1.DAT", std::string(kBackupFolder)}));
+        EXPECT_EQ(BackupContents(game), FileContents{Bytes(PatternImage(1))});
+    }
 }
 
 TEST(SafeSaveOnDisk, SwapGivesUpOnAFileHeldForLong) {

@@ -1,6 +1,7 @@
 #include "BackupNames.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -11,7 +12,7 @@ constexpr std::string_view kPrefix = "UNIT";
 constexpr std::string_view kExtension = ".DAT";
 constexpr std::string_view kDamaged = "-damaged";
 constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
-// Past this, a number names no backup, so that the next one can always be counted.
+// Past this, a number names no backup: the name after it takes the next second instead.
 constexpr int kLastSequence = 999999;
 
 bool AllDigits(std::string_view text) {
@@ -48,6 +49,47 @@ std::string NameOf(NoteSlot slot, std::string_view stamp, std::string_view mark,
     return text.append(kExtension);
 }
 
+int DaysIn(int month, int year) {
+    constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 31;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+}
+
+int StampField(std::string_view stamp, std::size_t at, std::size_t digits) {
+    int value = 0;
+    std::from_chars(stamp.data() + at, stamp.data() + at + digits, value);
+    return value;
+}
+
+// The stamp one second after `stamp`; nothing after the last second of the year 9999. A field past
+// its range (in a name written by hand) counts as at its last value, so the result still sorts after.
+std::optional<std::string> SecondAfter(std::string_view stamp) {
+    LocalTime time{StampField(stamp, 0, 4), StampField(stamp, 4, 2),  StampField(stamp, 6, 2),
+                   StampField(stamp, 9, 2), StampField(stamp, 11, 2), StampField(stamp, 13, 2)};
+    struct Field {
+        int LocalTime::*value;
+        int first;
+        int last;
+    };
+    const std::array<Field, 6> leastSignificantFirst = {{
+        {&LocalTime::second, 0, 59},
+        {&LocalTime::minute, 0, 59},
+        {&LocalTime::hour, 0, 23},
+        {&LocalTime::day, 1, DaysIn(time.month, time.year)},
+        {&LocalTime::month, 1, 12},
+        {&LocalTime::year, 0, 9999},
+    }};
+    for (const Field& field : leastSignificantFirst) {
+        if (time.*field.value < field.last) {
+            ++(time.*field.value);
+            return StampOf(time);
+        }
+        time.*field.value = field.first;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<BackupName> ParseBackupName(std::string_view name) {
@@ -78,10 +120,14 @@ std::optional<NoteSlot> BackupSlot(std::string_view name) {
     return parsed->slot;
 }
 
-BackupName NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest, const LocalTime& time) {
-    BackupName next{slot, StampOf(time)};
-    if (newest && newest->stamp >= next.stamp) next = {slot, newest->stamp, newest->sequence + 1};
-    return next;
+std::optional<BackupName> NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest,
+                                         const LocalTime& time) {
+    const BackupName atTime{slot, StampOf(time)};
+    if (!newest || newest->stamp < atTime.stamp) return atTime;
+    if (newest->sequence < kLastSequence) return BackupName{slot, newest->stamp, newest->sequence + 1};
+    const std::optional<std::string> later = SecondAfter(newest->stamp);
+    if (!later) return std::nullopt;
+    return BackupName{slot, *later};
 }
 
 std::string DamagedNoteName(NoteSlot slot, const LocalTime& time, int sequence) {

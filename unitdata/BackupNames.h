@@ -30,8 +30,10 @@ std::optional<NoteSlot> BackupSlot(std::string_view name);
 
 // The name for a backup made at `time`, after `newest`, the note's newest backup. It carries the
 // time unless the clock stands at or before the newest's time (it went back, or it is the same
-// second): then it carries the newest's time with the next number, so that it sorts last.
-BackupName NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest, const LocalTime& time);
+// second): then it carries the newest's time with the next number, or past the last number the
+// second after the newest's time, so that it sorts last and parses back. Nothing when the newest
+// carries the last time and number a name can hold.
+std::optional<BackupName> NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest, const LocalTime& time);
 
 // The name under which a restore keeps the content of a note file that was no unit file before it
 // put a backup in its place: UNITn-YYYYMMDD-HHMMSS-damaged.DAT, or ...-damaged-k.DAT for the

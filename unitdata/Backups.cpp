@@ -55,10 +55,14 @@ std::string WriteUnderFreeName(Folder& backups, NoteSlot slot, std::span<const s
 std::string WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& existing,
                         const UnitImage& content, const LocalTime& time) {
     const std::optional<BackupName> newest = existing.empty() ? std::nullopt : ParseBackupName(existing.back().name);
-    const BackupName first = NextBackupName(slot, newest, time);
-    const auto named = [&first](int sequence) {
-        BackupName name = first;
-        name.sequence += sequence - 1;
+    // Called for the numbers 1, 2, ... in turn: each name is the one after the name before, which
+    // was taken.
+    std::optional<BackupName> next = NextBackupName(slot, newest, time);
+    const auto named = [&](int) {
+        // Only a name written by hand, at the last second of the year 9999, leaves none after it.
+        if (!next) throw FileError(FileErrorKind::Generic, backups.FullPath(TemporaryName(slot)), 0);
+        const BackupName name = *next;
+        next = NextBackupName(slot, name, time);
         return FormatBackupName(name);
     };
     return WriteUnderFreeName(backups, slot, content, named);

@@ -51,10 +51,12 @@ public:
     // Starts the new content of `name` beside it, with the permissions `name` has, or those of a
     // new file when `name` is missing; RenameIfFree then puts it in without replacing anything.
     virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) = 0;
-    // Swaps the closed replacement in for `name` in one step. The target stays held for as
-    // long as the platform lets a held file be replaced. When it throws, `name` still holds its
-    // old content.
-    virtual void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) = 0;
+    // Swaps the closed replacement in for `name` in one step. The target stays held for as long as
+    // the platform lets a held file be replaced; where it must be let go first and another program
+    // then holds the file, the swap waits only while the file still holds what `target` held.
+    // Returns false, with nothing swapped, when another program wrote the file meanwhile: it then
+    // holds what that program wrote. When it throws, `name` still holds its old content.
+    virtual bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) = 0;
     // Makes the swap of `name` durable on disk.
     virtual void FlushSwap(std::string_view name) = 0;
     virtual void DiscardReplacement(std::string_view name) noexcept = 0;

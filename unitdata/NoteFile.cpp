@@ -75,12 +75,16 @@ void WriteReplacement(Folder& folder, const std::string& name, const UnitImage& 
 }
 
 // Writes the new content beside the file and swaps it in. Until the swap the file holds its old
-// content, so a failure up to there is a save that wrote nothing, and says so; a failure to put the
-// swap on disk says that the file changed, and that its backup holds what it replaced.
+// content, so a failure up to there is a save that wrote nothing, and says so, as does a swap that
+// finds another program wrote the file; a failure to put the swap on disk says that the file
+// changed, and that its backup holds what it replaced.
 bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
     try {
         WriteReplacement(*note->folder, note->name, image);
-        note->folder->CommitReplacement(note->name, std::move(note->file));
+        if (!note->folder->CommitReplacement(note->name, std::move(note->file))) {
+            note->folder->DiscardReplacement(note->name);
+            return Refuse(note, ChangedOnDiskMessage(slot), sink);
+        }
     } catch (const FileError& error) {
         note->folder->DiscardReplacement(note->name);
         return Refuse(note, SaveFailedMessage(slot, DescribeFileError(error)), sink);

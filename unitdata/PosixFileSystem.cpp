@@ -214,6 +214,10 @@ private:
     std::string name_;
 };
 
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
 // Whether a listed entry is a regular file, or a link to one. Most file systems give the type in
 // the listing itself; the others, and links, are asked.
 bool IsRegularFile(int folderFd, const dirent& entry) {
@@ -270,7 +274,7 @@ public:
         return file;
     }
 
-    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
         const Place place = Place::Of(fd_.get(), path_, name);
         if (::renameat(place.folder(), ReplacementName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
             0) {
@@ -278,6 +282,7 @@ public:
         }
         // The lock on the old file is released last, after the new content is in place.
         target.reset();
+        return true;
     }
 
     // The rename is durable once the folder the file really lives in is flushed.
@@ -318,16 +323,16 @@ public:
         // The listing reads through a descriptor of its own, as reading moves its position.
         const int fd = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) ThrowLastError(path_);
-        DIR* dir = ::fdopendir(fd);
+        // Closed however the listing ends, a failing allocation included.
+        const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
         if (!dir) {
             ::close(fd);
             ThrowLastError(path_);
         }
         std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir)) {
-            if (IsRegularFile(::dirfd(dir), *entry)) names.emplace_back(entry->d_name);
+        while (const dirent* entry = ::readdir(dir.get())) {
+            if (IsRegularFile(::dirfd(dir.get()), *entry)) names.emplace_back(entry->d_name);
         }
-        ::closedir(dir);
         return names;
     }
 

@@ -1,6 +1,16 @@
 // The file layer on Windows: wide calls throughout, files opened with no sharing at all, and the
 // new content swapped in with MoveFileExW, which replaces the file in one step on NTFS and Wine.
+//
+// What puts a move on disk: MOVEFILE_WRITE_THROUGH asks for it, but the disks' drivers of Windows 7's
+// time ignore the write-through of a single request, while they obey a flush (FlushFileBuffers),
+// which writes the file's data and what the file system keeps of it and then empties the disk's
+// cache. So every moved file is flushed under its new name: on NTFS the name is in the file's own
+// record, and on FAT the flush writes the entries of every folder above the file. A folder is
+// flushed through a handle of its own as well, which NTFS and Wine honour and FAT passes to the disk.
 #include <windows.h>
+
+#include <optional>
+#include <vector>
 
 #include "FileError.h"
 #include "FileSystem.h"
@@ -32,10 +42,11 @@ FileErrorKind KindOf(DWORD error) {
     }
 }
 
-[[noreturn]] void ThrowLastError(const std::wstring& path) {
-    const DWORD error = GetLastError();
+[[noreturn]] void Throw(DWORD error, const std::wstring& path) {
     throw FileError(KindOf(error), Narrow(path), static_cast<long>(error));
 }
+
+[[noreturn]] void ThrowLastError(const std::wstring& path) { Throw(GetLastError(), path); }
 
 // A path that the system accepts whatever its length: near MAX_PATH it takes the \\?\ form. A
 // folder is made only if its path leaves room for a 12-character file name within MAX_PATH.
@@ -139,18 +150,78 @@ constexpr DWORD kHeldSwapWaitMs = 20;
 
 bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
 
-// Moves `from` over `to`; on failure returns false with the last error set.
-bool MoveRetryingWhileHeld(const std::wstring& from, const std::wstring& to) {
-    const ULONGLONG giveUpAt = GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count());
+ULONGLONG PatienceEnd() { return GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count()); }
+
+// Everything `file` holds, from its start.
+std::vector<std::uint8_t> ContentOf(HeldFile& file) {
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(file.Size()));
+    content.resize(file.ReadFromStart(content));
+    return content;
+}
+
+enum class Recheck { StillHeld, Unchanged, Changed };
+
+// Takes the file exclusively for a moment, after another program held it, and compares it with what
+// it held when the save let go of it. A file that is gone has changed too.
+Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& path,
+                         const std::vector<std::uint8_t>& held) {
+    const HANDLE handle =
+        CreateFileW(systemPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return HeldByAnother(GetLastError()) ? Recheck::StillHeld : Recheck::Changed;
+    Win32HeldFile file(handle, path);
+    return ContentOf(file) == held ? Recheck::Unchanged : Recheck::Changed;
+}
+
+// Moves `from` over `to` (`path` in reports). While another program holds `to`, the move waits and is
+// tried again, but with `held` only once `to` is free and still holds it: the holder may be the game
+// writing the note, and what it wrote must not be replaced. Returns false when `to` changed; throws
+// the refusal once kHeldSwapPatience is spent.
+bool MoveUnlessChanged(const std::wstring& from, const std::wstring& to, const std::wstring& path,
+                       const std::optional<std::vector<std::uint8_t>>& held) {
+    const ULONGLONG giveUpAt = PatienceEnd();
     while (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        if (!HeldByAnother(error) || GetTickCount64() >= giveUpAt) {
-            SetLastError(error);
-            return false;
+        const DWORD refusal = GetLastError();
+        if (!HeldByAnother(refusal)) Throw(refusal, path);
+        Recheck check = Recheck::StillHeld;
+        while (check == Recheck::StillHeld) {
+            if (GetTickCount64() >= giveUpAt) Throw(refusal, path);
+            Sleep(kHeldSwapWaitMs);
+            check = held ? CheckAfterHolder(to, path, *held) : Recheck::Unchanged;
         }
-        Sleep(kHeldSwapWaitMs);
+        if (check == Recheck::Changed) return false;
     }
     return true;
+}
+
+enum class Entry { File, Folder };
+
+// Opens a file or folder to flush it, sharing it with every other program; one that holds it
+// exclusively is waited for as a swap waits.
+HANDLE OpenToFlush(const std::wstring& path, Entry entry) {
+    const std::wstring systemPath = SystemPath(path);
+    const DWORD flags = entry == Entry::Folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
+    const ULONGLONG giveUpAt = PatienceEnd();
+    for (;;) {
+        const HANDLE handle =
+            CreateFileW(systemPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, flags, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
+        const DWORD error = GetLastError();
+        if (!HeldByAnother(error) || GetTickCount64() >= giveUpAt) Throw(error, path);
+        Sleep(kHeldSwapWaitMs);
+    }
+}
+
+void Flush(const std::wstring& path, Entry entry) {
+    Handle handle(OpenToFlush(path, entry));
+    if (!FlushFileBuffers(handle.get())) {
+        const DWORD error = GetLastError();
+        // A folder on a network share has no flush of its own; its files' flushes are all there is.
+        const bool unflushableFolder =
+            entry == Entry::Folder && (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED);
+        if (!unflushableFolder) Throw(error, path);
+    }
+    handle.Close(path);
 }
 
 class Win32Folder final : public Folder {
@@ -184,18 +255,20 @@ public:
         return CreateWritable(ReplacementName(name));
     }
 
-    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
-        // Windows cannot replace a file that is open, even by this process, so the hold ends
-        // right before the swap.
+    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+        // Windows cannot replace a file that is open, even by this process, so the hold ends right
+        // before the swap; what the file held is kept, to tell whether another program wrote it since.
+        std::optional<std::vector<std::uint8_t>> held;
+        if (target) held = ContentOf(*target);
         target.reset();
         const std::wstring path = Join(Widen(name));
-        const std::wstring from = SystemPath(Join(Widen(ReplacementName(name))));
-        const std::wstring to = SystemPath(path);
-        if (!MoveRetryingWhileHeld(from, to)) ThrowLastError(path);
+        return MoveUnlessChanged(SystemPath(Join(Widen(ReplacementName(name)))), SystemPath(path), path, held);
     }
 
-    // MOVEFILE_WRITE_THROUGH has already put the swap on disk when the move returned.
-    void FlushSwap(std::string_view) override {}
+    void FlushSwap(std::string_view name) override {
+        Flush(Join(Widen(name)), Entry::File);
+        FlushNames();
+    }
 
     void DiscardReplacement(std::string_view name) noexcept override {
         const std::wstring path = SystemPath(Join(Widen(ReplacementName(name))));
@@ -235,13 +308,14 @@ public:
             if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
             ThrowLastError(path_);
         }
+        // Closed however the listing ends, a failing allocation included.
+        const std::unique_ptr<void, decltype(&FindClose)> closer(search, &FindClose);
         std::vector<std::string> names;
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
             std::string name = Narrow(found.cFileName);
             if (!Inspect(name).special) names.push_back(std::move(name));
         } while (FindNextFileW(search, &found));
-        FindClose(search);
         return names;
     }
 
@@ -263,17 +337,16 @@ public:
     bool RenameIfFree(std::string_view from, std::string_view to) override {
         const std::wstring target = Join(Widen(to));
         // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
-        if (MoveFileExW(SystemPath(Join(Widen(from))).c_str(), SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            return true;
+        if (!MoveFileExW(SystemPath(Join(Widen(from))).c_str(), SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+            Throw(error, target);
         }
-        const DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-        ThrowLastError(target);
+        Flush(target, Entry::File);
+        return true;
     }
 
-    // MOVEFILE_WRITE_THROUGH has already put each rename on disk when the move returned, and a
-    // folder cannot be flushed through the documented calls; nothing is left to do.
-    void FlushNames() override {}
+    void FlushNames() override { Flush(path_, Entry::Folder); }
 
     void Remove(std::string_view name) noexcept override { DeleteFileW(SystemPath(Join(Widen(name))).c_str()); }
 

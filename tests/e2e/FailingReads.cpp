@@ -35,7 +35,7 @@ public:
     }
 
     std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view) override { NotAsked(); }
-    void CommitReplacement(std::string_view, std::unique_ptr<HeldFile>) override { NotAsked(); }
+    bool CommitReplacement(std::string_view, std::unique_ptr<HeldFile>) override { NotAsked(); }
     void FlushSwap(std::string_view) override { NotAsked(); }
     void DiscardReplacement(std::string_view) noexcept override {}
     std::unique_ptr<Folder> MakeSubfolder(std::string_view) override { NotAsked(); }

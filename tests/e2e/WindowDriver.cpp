@@ -159,8 +159,13 @@ bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit
     return true;
 }
 
-EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder)
-    : editor_(exe, {}, {.workingFolder = workingFolder, .out = Output::Inherit, .err = Output::Inherit}) {
+EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder,
+                             const std::vector<std::pair<std::string, std::string>>& environment)
+    : editor_(exe, {},
+              {.workingFolder = workingFolder,
+               .out = Output::Inherit,
+               .err = Output::Inherit,
+               .environment = environment}) {
     main_ = WaitForShownDialog(editor_, nullptr, kLimit, kPoll);
     if (!main_) throw std::runtime_error("the editor's window did not appear");
     AwaitHandled();
@@ -415,9 +420,13 @@ bool EditorProcess::Answers() const {
 // The window, once everything in it has painted itself and the screen shows it: Wine puts what a
 // program painted on the screen when its thread next waits for messages, so the picture is taken
 // again, after a round through the editor's message loop, until two in a row agree.
-void EditorProcess::SaveScreenshot(HWND window, const std::filesystem::path& bmp) const {
+void EditorProcess::Repaint(HWND window) const {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     if (!WaitFor([&] { return IsPainted(window); })) throw std::runtime_error("the window did not paint itself");
+}
+
+void EditorProcess::SaveScreenshot(HWND window, const std::filesystem::path& bmp) const {
+    Repaint(window);
     Picture shot = PictureOf(window);
     const auto settled = [&] {
         Answers();

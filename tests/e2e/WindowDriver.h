@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -33,11 +34,14 @@ struct ShownBox {
 // the editor has handled it, so that what it does in answer (a message box, a save) is done by then.
 class EditorProcess {
 public:
-    EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder);
+    // Starts the editor with `environment` set besides this process's own, and waits for its window.
+    EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder,
+                  const std::vector<std::pair<std::string, std::string>>& environment = {});
     EditorProcess(const EditorProcess&) = delete;
     EditorProcess& operator=(const EditorProcess&) = delete;
 
     HWND main() const { return main_; }
+    HANDLE process() const { return editor_.Handle(); }
     // The window that has the keyboard focus in the editor.
     HWND Focus() const;
     HWND Control(int id) const { return ::GetDlgItem(main_, id); }
@@ -86,6 +90,8 @@ public:
     // True when the main window handles a message sent to it: its thread runs and is not stuck.
     bool Answers() const;
     void SaveScreenshot(HWND window, const std::filesystem::path& bmp) const;
+    // Paints `window` and everything in it again, and returns once they have painted themselves.
+    void Repaint(HWND window) const;
 
 private:
     HWND NoteList() const;

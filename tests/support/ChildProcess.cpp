@@ -1,10 +1,33 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ChildSystem.h"
 
 namespace velmoria::test {
+namespace {
+
+// The name of a NAME=value entry; Windows's entries for the drives' folders start with '='.
+std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=', 1)); }
+
+bool SameName(std::string_view a, std::string_view b, bool anyCase) {
+    const auto folded = [anyCase](char c) { return anyCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return std::ranges::equal(a, b, {}, folded, folded);
+}
+
+}  // namespace
+
+std::vector<std::string> WithVariables(const std::vector<std::string>& own,
+                                       const std::vector<std::pair<std::string, std::string>>& set, bool anyCase) {
+    std::vector<std::string> entries;
+    for (const std::string& entry : own) {
+        const auto setHere = [&](const auto& variable) { return SameName(NameOf(entry), variable.first, anyCase); };
+        if (std::ranges::none_of(set, setHere)) entries.push_back(entry);
+    }
+    for (const auto& [name, value] : set) entries.push_back(name + "=" + value);
+    return entries;
+}
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                            const ChildOptions& options) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -27,6 +28,9 @@ struct ChildOptions {
     std::filesystem::path workingFolder;  // empty: this process's current folder
     Output out = Output::Inherit;
     Output err = Output::Inherit;
+    // Variables set for the child besides this process's own, each replacing one of the same name
+    // (names and values in UTF-8).
+    std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // How a child ended: killed by Kill(), or by itself with its exit status.

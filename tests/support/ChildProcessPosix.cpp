@@ -163,8 +163,15 @@ std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& pr
     if (!options.workingFolder.empty()) {
         posix_spawn_file_actions_addchdir_np(actions.get(), options.workingFolder.c_str());
     }
+    std::vector<std::string> own;
+    for (char** entry = environ; *entry != nullptr; ++entry) own.emplace_back(*entry);
+    std::vector<std::string> entries = WithVariables(own, options.environment, false);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
     if (error != 0) Fail("cannot start " + program.string(), error);
 
     // Only the child holds the write ends now, so each pipe ends when the child does.

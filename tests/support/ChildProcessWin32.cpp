@@ -1,4 +1,5 @@
 // Children started with CreateProcessW, ended with TerminateProcess, which runs none of their code.
+#include <cwchar>
 #include <stdexcept>
 
 #include "ChildSystem.h"
@@ -13,10 +14,12 @@ namespace {
 constexpr int kStartTries = 3;
 
 bool StartProcess(const std::filesystem::path& program, std::wstring& commandLine, BOOL inheritHandles,
-                  const wchar_t* folder, STARTUPINFOW& startup, PROCESS_INFORMATION& started) {
+                  std::wstring& environment, const wchar_t* folder, STARTUPINFOW& startup,
+                  PROCESS_INFORMATION& started) {
+    void* const block = environment.empty() ? nullptr : environment.data();
     for (int attempt = 1;; ++attempt) {
-        if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr, folder,
-                             &startup, &started)) {
+        if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, inheritHandles,
+                             CREATE_UNICODE_ENVIRONMENT, block, folder, &startup, &started)) {
             return true;
         }
         if (::GetLastError() != ERROR_INTERNAL_ERROR || attempt == kStartTries) return false;
@@ -53,6 +56,20 @@ std::wstring CommandLine(const std::filesystem::path& program, const std::vector
     std::wstring line = Quoted(program.wstring());
     for (const std::string& argument : arguments) line += L" " + Quoted(Widen(argument));
     return line;
+}
+
+// This process's environment with `set` put in, as the block CreateProcessW takes; empty when nothing
+// is set, for the child to take this process's own.
+std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& set) {
+    if (set.empty()) return {};
+    std::vector<std::string> own;
+    wchar_t* const strings = ::GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wcslen(entry) + 1) own.push_back(Narrow(entry));
+    ::FreeEnvironmentStringsW(strings);
+    std::wstring block;
+    for (const std::string& entry : WithVariables(own, set, true)) block.append(Widen(entry)).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
 }
 
 SECURITY_ATTRIBUTES Inheritable() { return {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE}; }
@@ -145,7 +162,8 @@ std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& pr
     }
     const wchar_t* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
     PROCESS_INFORMATION started{};
-    if (!StartProcess(program, commandLine, redirecting, folder, startup, started)) {
+    std::wstring environment = EnvironmentBlock(options.environment);
+    if (!StartProcess(program, commandLine, redirecting, environment, folder, startup, started)) {
         Fail("cannot start " + Narrow(program.native()));
     }
     ::CloseHandle(started.hThread);

@@ -32,6 +32,11 @@ struct CapturedStreams {
     std::unique_ptr<PipeReader> err;
 };
 
+// `own`, a process's environment as NAME=value entries, with `set` put in; an entry of a name set
+// gives way, names compared as the system compares them (without case on Windows).
+std::vector<std::string> WithVariables(const std::vector<std::string>& own,
+                                       const std::vector<std::pair<std::string, std::string>>& set, bool anyCase);
+
 // Starts the program as the options say; throws std::runtime_error when it cannot. Defined once per
 // platform.
 std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,

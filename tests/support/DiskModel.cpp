@@ -223,11 +223,12 @@ public:
         return CreateWritable(ReplacementName(name));
     }
 
-    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
         target.reset();
         state_->Step();
         state_->Rename(folder_, ReplacementName(name), std::string(name));
         state_->Done("swap in " + FullPath(name));
+        return true;
     }
 
     void FlushSwap(std::string_view) override { FlushNames(); }

@@ -78,9 +78,9 @@ public:
         return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(ReplacementName(name)),
                                                 kReplacementSteps, plan_);
     }
-    void CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
         plan_.At(FaultStep::CommitReplacement, FullPath(name));
-        real_->CommitReplacement(name, std::move(target));
+        return real_->CommitReplacement(name, std::move(target));
     }
     void FlushSwap(std::string_view name) override {
         plan_.At(FaultStep::FlushSwap, FullPath(name));
