@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "BackupDifference.h"
+#include "FileError.h"
+#include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -19,6 +21,12 @@ using test::PatternImage;
 using test::TestFolder;
 
 const std::string kBackups(kBackupFolder);
+// As the file layer joins a folder's path and a name in what it reports.
+#ifdef _WIN32
+const std::string kPathSeparator = "\\";
+#else
+const std::string kPathSeparator = "/";
+#endif
 
 // A change to a copy of the note, and how the copy then differs from the note.
 struct DifferenceCase {
@@ -165,6 +173,18 @@ TEST_F(CompareBackupsTest, NoBackupsIsAnEmptyListAndAFolderThatIsNotThereIsAFail
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages.front().text,
               "Error : フォルダ " + missing + " に移動できませんでした. ファイルには触れていません.");
+}
+
+// A backup folder whose listing the system refuses, as Windows does for a folder the user may not
+// read, is reported as one that cannot be opened.
+TEST_F(CompareBackupsTest, BackupFolderThatCannotBeListedIsAFailure) {
+    folder.Write("UNIT1.DAT", note);
+    WriteBackup("UNIT1-20261216-024500.DAT", note);
+    test::FaultyFileSystem refusing(test::FaultStep::ListBackupFolder, test::Throws(FileErrorKind::AccessDenied));
+    EXPECT_FALSE(CompareBackups(folder.path(), 1, log.Sink(), refusing));
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages.front().text, "Error : フォルダ " + folder.path() + kPathSeparator + kBackups +
+                                             " を開けませんでした. ファイルには触れていません.");
 }
 
 TEST(RestoredText, SaysWhatTheRestoreDid) {

@@ -1,5 +1,6 @@
 // Backup names: a name that parses prints back the same, belongs to the note it names, and the name
-// made after it sorts after it and parses back too.
+// made after it sorts after it and parses back too; the name a restore keeps a damaged note under,
+// for that note and number, never parses.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(next > *parsed);
     const std::optional<velmoria::BackupName> nextParsed = velmoria::ParseBackupName(velmoria::FormatBackupName(next));
     FUZZ_CHECK(!nextParsed || *nextParsed == next);
+    FUZZ_CHECK(
+        !velmoria::ParseBackupName(velmoria::DamagedNoteName(parsed->slot, {1, 1, 1, 0, 0, 0}, parsed->sequence)));
     return 0;
 }
