@@ -344,6 +344,79 @@ TEST_F(BackupsWindowTest, RestoringABackupOfTheWrongSizeIsRefused) {
     EXPECT_EQ(Status(dialog), L"");
 }
 
+// The fixture's rows once the newest backup is back in the note's file.
+const std::vector<Row> kRowsAfterRescue = {
+    {L"2026/12/17 08:00:00", L"UNIT1-20261217-080000.DAT", L"同じ内容"},
+    {L"2026/12/16 02:45:00 -2", L"UNIT1-20261216-024500-2.DAT", L"騎馬隊"},
+    {L"2026/12/16 02:45:00", L"UNIT1-20261216-024500.DAT", L"フラグ以外"},
+    {L"2026/12/10 12:00:00", L"UNIT1-20261210-120000.DAT", L"使えません"},
+    {L"2026/12/01 09:30:00 (最初の状態)", L"UNIT1-20261201-093000.DAT", L"剣士隊, 工作隊, フラグ以外"},
+};
+
+// A note file that the main window cannot load, and what the dialog says of it.
+struct Damage {
+    const char* name;
+    void (*make)(const TestFolder&);
+    std::wstring problem;
+    bool kept;  // whether the file had content for the restore to keep
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+const std::vector<std::uint8_t> kDamaged(100, 0xA5);
+
+class RescueTest : public BackupsWindowTest, public testing::WithParamInterface<Damage> {};
+
+// The note the main window could not load is put back from its newest backup: the window then loads
+// it, and a change saves over it. A damaged file's content is kept beside the backups, under a name
+// the list never shows.
+TEST_P(RescueTest, RestoresTheNewestBackupAndTheMainWindowLoadsIt) {
+    GetParam().make(game);
+    editor->ClickRow(kNote);
+    const ShownBox refused = editor->WaitForBox(editor->main());
+    editor->CloseBox(refused);
+    EXPECT_EQ(refused.text, GetParam().problem);
+    ExpectBoxesShow(*editor, UnitImage{});
+
+    const HWND dialog = OpenBackups();
+    EXPECT_EQ(Status(dialog), GetParam().problem);
+    std::vector<Row> rows = kFixtureRows;
+    for (Row& row : rows) row[2].clear();
+    EXPECT_EQ(Rows(dialog), rows);
+    editor->PressKey(VK_RETURN);  // the newest is selected
+
+    const UnitImage newest = WithFlags(31, kFlagsNow);
+    EXPECT_EQ(game.Read(NoteFileName(kNote)), Bytes(newest));
+    EXPECT_EQ(Rows(dialog), kRowsAfterRescue);
+    const std::vector<std::string> added = NewBackups();
+    std::wstring restoredText = L"UNIT1-20261217-080000.DAT を UNIT1.DAT に戻しました.";
+    if (GetParam().kept) {
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(game.Read(InBackups(added.front())), kDamaged);
+        restoredText += L" それまでの UNIT1.DAT はユニットファイルではなかったので, velmoria-backup に " +
+                        Widen(added.front()) + L" として残しました.";
+    } else {
+        EXPECT_TRUE(added.empty());
+    }
+    EXPECT_EQ(Status(dialog), restoredText);
+    editor->SaveScreenshot(dialog, kArtifacts / (std::string("backups-rescue-") + GetParam().name + ".bmp"));
+    ExpectBoxesShow(*editor, newest);
+    CloseAndExpectAChangeSaves(dialog, newest);
+}
+
+void CutShort(const TestFolder& game) { game.Write(NoteFileName(kNote), kDamaged); }
+
+void Removed(const TestFolder& game) { fs::remove(game.At(NoteFileName(kNote))); }
+
+INSTANTIATE_TEST_SUITE_P(
+    NoteFile, RescueTest,
+    testing::Values(Damage{"CutShort", CutShort,
+                           L"UNIT1.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, "
+                           L"読み込みませんでした.",
+                           true},
+                    Damage{"Missing", Removed, L"UNIT1.DAT が見つかりません.", false}),
+    CaseName<Damage>);
+
 // In the tests' build of the editor whose file layer fails (FailingReads.cpp), the backup folder is
 // there but cannot be opened: the application's box says so with the core's message, over the
 // dialog, and the list stays empty, with nothing to restore.
