@@ -17,10 +17,10 @@
 namespace velmoria::cli::test {
 namespace {
 
+using velmoria::test::kBackups;
 using velmoria::test::TestFolder;
 
 constexpr std::chrono::seconds kRunLimit{60};
-const std::string kBackups(kBackupFolder);
 
 // One call on the game folder's files: what it did, on which path (and for a rename, to which).
 struct Call {
