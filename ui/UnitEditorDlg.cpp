@@ -1,6 +1,7 @@
 #include "UnitEditorDlg.h"
 
 #include "AboutBox.h"
+#include "CorpsControls.h"
 #include "ModulePath.h"
 #include "NoteFile.h"
 #include "UnitEditorTexts.h"
@@ -19,19 +20,6 @@ using velmoria::kAllCorps;
 using velmoria::kFlagTable;
 
 namespace {
-
-struct CorpsControls {
-    int group;
-    std::array<int, kFlagTable.size()> boxes;  // in flag order: 対地, 航空
-};
-
-// The controls of each corps, in corps order.
-constexpr std::array<CorpsControls, 4> kCorpsControls = {{
-    {IDC_SWORDSMEN_GROUP, {IDC_SWORDSMEN_GROUND, IDC_SWORDSMEN_AIR}},
-    {IDC_CAVALRY_GROUP, {IDC_CAVALRY_GROUND, IDC_CAVALRY_AIR}},
-    {IDC_DRAGONKNIGHTS_GROUP, {IDC_DRAGONKNIGHTS_GROUND, IDC_DRAGONKNIGHTS_AIR}},
-    {IDC_ENGINEERS_GROUP, {IDC_ENGINEERS_GROUND, IDC_ENGINEERS_AIR}},
-}};
 
 // The executable's folder: its path cut at the last backslash. A program at a drive's root gets
 // the bare drive, which the file layer reads as that drive's root.
