@@ -35,8 +35,9 @@ constexpr std::array<CommandInfo, 4> kCommands = {{
      "units, then saves the note",
      true, false, true, false},
     {"backups", Command::Backups,
-     "each note's (or only note N's) backups, oldest first, with their corps as show gives them", false, true, false,
-     false},
+     "each note's (or only note N's) backups, oldest first: a table of how each differs from the\n"
+     "note's file now, then their corps as show gives them",
+     false, true, false, false},
     {"restore", Command::Restore,
      "puts the newest backup of note N that differs from the note (or the one --from names)\n"
      "back into the note's file, backing up the content it replaces first, so that a second\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "BackupDifference.h"
 #include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
@@ -154,25 +155,68 @@ NoteReport ReadOne(const std::string& directory, const BackupFile& backup, FileS
                 : FailedReport(backup.slot, backup.name, std::move(message.text));
 }
 
-// Lists each note's backups (or one note's), oldest first, each with its corps as show gives them;
-// a backup that cannot be read is reported as show reports an unreadable note.
+// Each note's backups, oldest first, read and compared with the note's file; nothing when the
+// backup folder cannot be read, which is reported. Why a note's file could not be read is added to
+// `noteProblems`.
+std::optional<std::vector<BackupReport>> ReadBackups(const Arguments& arguments, const std::string& directory,
+                                                     const Streams& streams, FileSystem& fs,
+                                                     std::vector<std::string>& noteProblems) {
+    std::vector<BackupReport> reports;
+    for (NoteSlot note : NotesAsked(arguments)) {
+        KeptMessage message;
+        const std::optional<NoteBackups> compared = CompareBackups(directory, note, message.Sink(), fs);
+        if (!compared) {
+            streams.Report(message.text);
+            return std::nullopt;
+        }
+        if (compared->noteUnreadable) noteProblems.push_back(compared->noteUnreadable->text);
+        for (auto entry = compared->backups.rbegin(); entry != compared->backups.rend(); ++entry) {
+            reports.push_back({ReadOne(directory, entry->backup, fs), entry->difference});
+        }
+    }
+    return reports;
+}
+
+// The table of backups, then each readable backup's corps as show gives them.
+void ShowBackupsPlain(const std::vector<BackupReport>& reports, const Streams& streams) {
+    streams.out << BackupTable(reports);
+    ProblemReporter reportProblem(streams);
+    for (const BackupReport& report : reports) {
+        if (!report.backup.corps) {
+            reportProblem(report.backup);
+            continue;
+        }
+        streams.out << '\n' << PlainReport(report.backup);
+    }
+}
+
+// Lists each note's backups (or one note's), oldest first, each with how it differs from the note's
+// file now and with its corps as show gives them. A backup that cannot be read is reported as show
+// reports an unreadable note, and so is a note's file that cannot be read: its backups are listed
+// all the same, without their difference.
 ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, const Streams& streams,
                       FileSystem& fs) {
-    KeptMessage message;
-    const std::optional<std::vector<BackupFile>> backups = ListBackups(directory, arguments.note, message.Sink(), fs);
-    if (!backups) {
-        streams.Report(message.text);
-        return kNoteFailed;
-    }
-    std::vector<NoteReport> reports;
-    for (const BackupFile& backup : *backups) {
-        reports.push_back(ReadOne(directory, backup, fs));
-    }
-    if (reports.empty() && !arguments.json) {
+    std::vector<std::string> noteProblems;
+    const std::optional<std::vector<BackupReport>> reports =
+        ReadBackups(arguments, directory, streams, fs, noteProblems);
+    if (!reports) return kNoteFailed;
+    if (reports->empty() && !arguments.json) {
         streams.out << kNoBackups << '\n';
         return kDone;
     }
-    return ShowReports(reports, "backups", arguments.json, streams);
+    if (arguments.json) {
+        streams.out << JsonBackups(*reports) << '\n';
+        ProblemReporter reportProblem(streams);
+        for (const BackupReport& report : *reports) {
+            if (!report.backup.corps) reportProblem(report.backup);
+        }
+    } else {
+        ShowBackupsPlain(*reports, streams);
+    }
+    for (const std::string& problem : noteProblems) streams.Report(problem);
+    const bool allRead =
+        std::ranges::all_of(*reports, [](const BackupReport& r) { return r.backup.corps.has_value(); });
+    return allRead && noteProblems.empty() ? kDone : kNoteFailed;
 }
 
 // Puts the newest backup of the note that differs from it (or the named one) back through the
@@ -189,12 +233,7 @@ ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, 
         streams.Report(message.text);
         return kNoteFailed;
     }
-    if (restored->changed) {
-        streams.out << restored->backup << " を " << NoteFileName(note) << " に戻しました.\n";
-    } else {
-        streams.out << NoteFileName(note) << " はすでに " << restored->backup
-                    << " と同じ内容です. 何も書き込んでいません.\n";
-    }
+    streams.out << RestoredText(note, *restored) << '\n';
     streams.out << PlainReport(ReportOf(note, NoteFileName(note), image));
     return kDone;
 }

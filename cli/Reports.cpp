@@ -15,6 +15,9 @@ constexpr std::string_view kSet = "✓";
 constexpr std::string_view kClear = "-";
 constexpr std::string_view kUniform = "✓";
 constexpr std::string_view kMixed = "✗";
+constexpr std::string_view kNoteHeading = "ノート";
+constexpr std::string_view kBackupHeading = "バックアップ";
+constexpr std::string_view kDifferenceHeading = "今のファイルとの違い";
 
 TextRow HeadingRow() {
     TextRow row{std::string(kCorpsHeading)};
@@ -58,6 +61,16 @@ Json NoteObject(const NoteReport& report) {
     return json;
 }
 
+Json DifferenceObject(const std::optional<BackupDifference>& difference) {
+    if (!difference) return nullptr;
+    Json corps = Json::array();
+    for (Corps differing : difference->corps) corps.push_back(std::string(CorpsTable(differing).key));
+    return {{"usable", difference->usable}, {"corps", corps}, {"otherBytes", difference->otherBytes}};
+}
+
+// A folder name is whatever bytes the user typed: malformed UTF-8 becomes U+FFFD, not an exception.
+std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 }  // namespace
 
 NoteReport ReportOf(NoteSlot note, std::string file, const UnitImage& image) {
@@ -81,8 +94,28 @@ std::string PlainReport(const NoteReport& report) {
 std::string JsonReport(std::string_view list, std::span<const NoteReport> reports) {
     Json entries = Json::array();
     for (const NoteReport& report : reports) entries.push_back(NoteObject(report));
-    // A folder name is whatever bytes the user typed: malformed UTF-8 becomes U+FFFD, not an exception.
-    return Json{{list, entries}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Dump({{list, entries}});
+}
+
+std::string BackupTable(std::span<const BackupReport> reports) {
+    std::vector<TextRow> rows{
+        {std::string(kNoteHeading), std::string(kBackupHeading), std::string(kDifferenceHeading)}};
+    for (const BackupReport& report : reports) {
+        TextRow row{std::to_string(report.backup.note), report.backup.file};
+        if (report.difference) row.push_back(DifferenceText(*report.difference));
+        rows.push_back(std::move(row));
+    }
+    return AlignColumns(rows, "");
+}
+
+std::string JsonBackups(std::span<const BackupReport> reports) {
+    Json entries = Json::array();
+    for (const BackupReport& report : reports) {
+        Json entry = NoteObject(report.backup);
+        entry["difference"] = DifferenceObject(report.difference);
+        entries.push_back(std::move(entry));
+    }
+    return Dump({{"backups", entries}});
 }
 
 }  // namespace velmoria::cli

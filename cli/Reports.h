@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "BackupDifference.h"
 #include "CorpsTable.h"
 #include "NoteSlot.h"
 #include "UnitImage.h"
@@ -36,5 +37,21 @@ std::string PlainReport(const NoteReport& report);
 // {"LIST":[...]} on one line, each note or backup with its "corps" or, when it could not be read,
 // its "error".
 std::string JsonReport(std::string_view list, std::span<const NoteReport> reports);
+
+// A backup's report, with how it differs from the note's file now: empty when that file cannot be
+// read.
+struct BackupReport {
+    NoteReport backup;
+    std::optional<BackupDifference> difference;
+};
+
+// One row a backup: its note, its name and how it differs from the note's file now, in the words
+// of the window's backup list.
+std::string BackupTable(std::span<const BackupReport> reports);
+
+// {"backups":[...]} on one line: each backup as JsonReport gives it, with its "difference" (whether
+// it is "usable", the English keys of the "corps" whose flags differ, and whether "otherBytes"
+// differ), or null when the note's file could not be read.
+std::string JsonBackups(std::span<const BackupReport> reports);
 
 }  // namespace velmoria::cli

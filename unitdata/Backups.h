@@ -10,6 +10,7 @@
 #include "LocalTime.h"
 #include "NoteMessages.h"
 #include "NoteSlot.h"
+#include "Restored.h"
 #include "UnitImage.h"
 
 namespace velmoria {
@@ -37,14 +38,6 @@ std::optional<std::vector<BackupFile>> ListBackups(const std::string& directory,
 // through `sink` and the call returns false with `image` unchanged.
 bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image, const MessageSink& sink,
                 FileSystem& fs = NativeFileSystem());
-
-// What a restore put back.
-struct Restored {
-    std::string backup;   // the backup's name
-    bool changed = true;  // false when the note already held that content, and nothing was written
-
-    friend bool operator==(const Restored&, const Restored&) = default;
-};
 
 // Puts a backup back into the note's file through the same safe save as any other, so the content
 // it replaces is backed up first: the newest backup of the note whose content differs from the

@@ -76,4 +76,15 @@ NoteMessage BackupNotAFileMessage(const std::string& name) {
     return {NoteProblem::BackupNotAFile, "バックアップ " + name + " はファイルではありません. 何も書き込んでいません."};
 }
 
+std::string RestoredText(NoteSlot slot, const Restored& restored) {
+    const std::string file = NoteFileName(slot);
+    if (!restored.changed) return file + " はすでに " + restored.backup + " と同じ内容です. 何も書き込んでいません.";
+    std::string text = restored.backup + " を " + file + " に戻しました.";
+    if (restored.keptAs) {
+        text += " それまでの " + file + " はユニットファイルではなかったので, " + std::string(kBackupFolder) + " に " +
+                *restored.keptAs + " として残しました.";
+    }
+    return text;
+}
+
 }  // namespace velmoria

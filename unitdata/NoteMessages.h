@@ -5,6 +5,7 @@
 #include <string>
 
 #include "NoteSlot.h"
+#include "Restored.h"
 
 namespace velmoria {
 
@@ -48,5 +49,8 @@ NoteMessage BackupMissingMessage(const std::string& name);
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);
 NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize);
 NoteMessage BackupNotAFileMessage(const std::string& name);
+
+// What a restore of the note did, in the words the restore command prints and the window shows.
+std::string RestoredText(NoteSlot slot, const Restored& restored);
 
 }  // namespace velmoria

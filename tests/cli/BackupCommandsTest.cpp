@@ -112,21 +112,63 @@ TEST_F(BackupFolder, JsonCarriesTheCorpsAsShowGivesThemOrTheError) {
     folder.Write("UNIT0.DAT", WithFlags(20, kOld));
     const Json shown = Json::parse(Run({"show", "--json", "--note", "0"}).out).at("notes").at(0);
     EXPECT_EQ(backups.at(0).at("corps").dump(), shown.at("corps").dump());
-    EXPECT_EQ(backups.at(0).size(), 3u);
+    EXPECT_EQ(backups.at(0).size(), 4u);  // note, file, corps and difference
 
     const Json& broken = backups.at(3);
     EXPECT_FALSE(broken.contains("corps"));
     const std::string error = BackupWrongSizeMessage("UNIT2-20200101-120000.DAT", 100).text;
     EXPECT_EQ(broken.at("error").get<std::string>(), error);
-    EXPECT_EQ(outcome.err, ErrorLines({error}));
+    // Note 2 has a backup but no file to compare it with.
+    EXPECT_EQ(outcome.err, ErrorLines({error, "UNIT2.DAT が見つかりません."}));
 }
 
-TEST_F(BackupFolder, PlainListingHeadsEachBackupsTableWithItsName) {
+// The difference of each backup from the note's file: the English keys of the corps whose flags
+// differ, whether other bytes do, and whether the backup can be put back at all; null when the
+// note's file cannot be read.
+TEST_F(BackupFolder, JsonSaysHowEachBackupDiffersFromTheNotesFile) {
+    folder.Write("UNIT0.DAT", WithFlags(20, kNewer));
+    const Json backups = Json::parse(Run({"backups", "--json"}).out).at("backups");
+    ASSERT_EQ(backups.size(), 4u);
+    EXPECT_EQ(backups.at(0).at("difference").dump(),
+              R"({"usable":true,"corps":["swordsmen","cavalry","dragonknights","engineers"],"otherBytes":false})");
+    EXPECT_EQ(backups.at(1).at("difference").dump(),
+              R"({"usable":true,"corps":["swordsmen","cavalry","engineers"],"otherBytes":true})");
+    EXPECT_EQ(backups.at(2).at("difference").dump(),
+              R"({"usable":true,"corps":["swordsmen","cavalry","dragonknights"],"otherBytes":true})");
+    EXPECT_EQ(backups.at(3).at("difference").dump(), "null");
+
+    folder.Write("UNIT2.DAT", WithFlags(32, kNow));
+    const Json unusable = Json::parse(Run({"backups", "--json", "--note", "2"}).out).at("backups").at(0);
+    EXPECT_EQ(unusable.at("difference").dump(), R"({"usable":false,"corps":[],"otherBytes":false})");
+}
+
+// A table of the backups with how each differs from the note's file, in the window's words, then
+// each backup's corps as show gives them.
+TEST_F(BackupFolder, PlainListingShowsTheDifferencesThenEachBackupsTable) {
     const Outcome outcome = Run({"backups", "--note", "1"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out, "ノート 1: UNIT1-20200101-235959.DAT\n" + ShownTable(WithFlags(11, kOld)) + "\n" +
-                               "ノート 1: UNIT1-20200102-080000.DAT\n" + ShownTable(WithFlags(12, kNewer)));
+    const std::string table =
+        "ノート  バックアップ               今のファイルとの違い\n"
+        "1       UNIT1-20200101-235959.DAT  剣士隊, 騎馬隊, 工作隊, フラグ以外\n"
+        "1       UNIT1-20200102-080000.DAT  剣士隊, 騎馬隊, ドラゴンナイト, フラグ以外\n";
+    EXPECT_EQ(outcome.out, table + "\n" + "ノート 1: UNIT1-20200101-235959.DAT\n" + ShownTable(WithFlags(11, kOld)) +
+                               "\n" + "ノート 1: UNIT1-20200102-080000.DAT\n" + ShownTable(WithFlags(12, kNewer)));
+}
+
+// The backups of a note whose file is cut short are listed all the same, without their difference,
+// and the note's problem is reported: they are what the file can be restored from.
+TEST_F(BackupFolder, NoteCutShortStillListsItsBackups) {
+    folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(100, 0x01));
+    const Outcome outcome = Run({"backups", "--note", "1"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out.substr(0, outcome.out.find("\n\n")),
+              "ノート  バックアップ               今のファイルとの違い\n"
+              "1       UNIT1-20200101-235959.DAT\n"
+              "1       UNIT1-20200102-080000.DAT");
+    EXPECT_EQ(outcome.err,
+              ErrorLines({"UNIT1.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, "
+                          "読み込みませんでした."}));
 }
 
 // No backup folder is no backup; a game folder that is not there is an error, not an empty list.

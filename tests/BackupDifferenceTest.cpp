@@ -1,0 +1,184 @@
+// How a backup differs from the note's file, in the words both programs show, and what a restore
+// says it did.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "BackupDifference.h"
+#include "support/MessageLog.h"
+#include "support/TestFolder.h"
+#include "support/UnitFiles.h"
+
+namespace velmoria {
+namespace {
+
+using test::FlagByte;
+using test::MessageLog;
+using test::PatternImage;
+using test::TestFolder;
+
+const std::string kBackups(kBackupFolder);
+
+// A change to a copy of the note, and how the copy then differs from the note.
+struct DifferenceCase {
+    const char* what;
+    std::function<void(UnitImage&)> change;
+    BackupDifference difference;
+    const char* text;
+};
+
+void FlipAir(UnitImage& image, Corps corps, std::size_t unit) { FlagByte(image, corps, unit) ^= FLAG_AIR; }
+
+TEST(BackupDifference, NamesTheCorpsWhoseFlagsDifferThenTheOtherBytes) {
+    const std::vector<DifferenceCase> cases = {
+        {"nothing", [](UnitImage&) {}, {}, "同じ内容"},
+        {"the cavalry's display unit",
+         [](UnitImage& image) { FlipAir(image, Corps::Cavalry, 0); },
+         {.corps = {Corps::Cavalry}},
+         "騎馬隊"},
+        {"a swordsman the window does not show",
+         [](UnitImage& image) { FlagByte(image, Corps::Swordsmen, 3) ^= FLAG_GROUND; },
+         {.corps = {Corps::Swordsmen}},
+         "剣士隊"},
+        {"two corps, named in corps order",
+         [](UnitImage& image) {
+             FlipAir(image, Corps::Engineers, 3);
+             FlipAir(image, Corps::Cavalry, 1);
+         },
+         {.corps = {Corps::Cavalry, Corps::Engineers}},
+         "騎馬隊, 工作隊"},
+        {"a flag byte's other bits",
+         [](UnitImage& image) { FlagByte(image, Corps::DragonKnights, 1) ^= 0x04; },
+         {.otherBytes = true},
+         "フラグ以外"},
+        {"the first byte", [](UnitImage& image) { image[0] ^= 0x01; }, {.otherBytes = true}, "フラグ以外"},
+        {"the last byte", [](UnitImage& image) { image.back() ^= 0x80; }, {.otherBytes = true}, "フラグ以外"},
+        {"flags and other bytes",
+         [](UnitImage& image) {
+             FlipAir(image, Corps::DragonKnights, 1);
+             image[73 + kFlagByteOffset] ^= FLAG_GROUND;  // entry 1 belongs to no corps
+         },
+         {.corps = {Corps::DragonKnights}, .otherBytes = true},
+         "ドラゴンナイト, フラグ以外"},
+        {"everything",
+         [](UnitImage& image) {
+             for (Corps corps : kAllCorps) FlipAir(image, corps, 0);
+             image[1] ^= 0xFF;
+         },
+         {.corps = {Corps::Swordsmen, Corps::Cavalry, Corps::DragonKnights, Corps::Engineers}, .otherBytes = true},
+         "剣士隊, 騎馬隊, ドラゴンナイト, 工作隊, フラグ以外"},
+    };
+    const UnitImage note = PatternImage(7);
+    for (const DifferenceCase& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        UnitImage backup = note;
+        entry.change(backup);
+        const BackupDifference difference = CompareWithNote(note, backup);
+        EXPECT_EQ(difference, entry.difference);
+        EXPECT_EQ(DifferenceText(difference), entry.text);
+        EXPECT_EQ(CompareWithNote(backup, note), difference);
+    }
+    EXPECT_EQ(DifferenceText({.usable = false}), "使えません");
+}
+
+class CompareBackupsTest : public testing::Test {
+protected:
+    void WriteBackup(const std::string& name, const UnitImage& content) const {
+        std::filesystem::create_directories(folder.At(kBackups));
+        folder.Write(kBackups + "/" + name, content);
+    }
+    std::optional<NoteBackups> Compare(NoteSlot slot) { return CompareBackups(folder.path(), slot, log.Sink()); }
+
+    TestFolder folder;
+    MessageLog log;
+    UnitImage note = PatternImage(1);
+};
+
+TEST_F(CompareBackupsTest, ListsTheNotesBackupsNewestFirstEachWithItsDifference) {
+    folder.Write("UNIT1.DAT", note);
+    UnitImage cavalry = note;
+    FlipAir(cavalry, Corps::Cavalry, 2);
+    UnitImage other = note;
+    other[5] ^= 0x10;
+    WriteBackup("UNIT1-20261215-090000.DAT", cavalry);
+    WriteBackup("UNIT1-20261216-024500.DAT", other);
+    WriteBackup("UNIT1-20261216-024500-2.DAT", note);
+    folder.Write(kBackups + "/UNIT1-20261216-030000.DAT", std::vector<std::uint8_t>(100, 0));
+    WriteBackup("UNIT2-20261217-000000.DAT", PatternImage(2));
+    WriteBackup("UNIT1-20261218-000000-damaged.DAT", PatternImage(3));
+
+    const std::optional<NoteBackups> compared = Compare(1);
+    ASSERT_TRUE(compared);
+    EXPECT_EQ(compared->noteUnreadable, std::nullopt);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const ComparedBackup& entry : compared->backups) {
+        EXPECT_EQ(entry.backup.slot, 1);
+        ASSERT_TRUE(entry.difference) << entry.backup.name;
+        rows.emplace_back(entry.backup.name, DifferenceText(*entry.difference));
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                        {"UNIT1-20261216-030000.DAT", "使えません"},
+                        {"UNIT1-20261216-024500-2.DAT", "同じ内容"},
+                        {"UNIT1-20261216-024500.DAT", "フラグ以外"},
+                        {"UNIT1-20261215-090000.DAT", "騎馬隊"},
+                    }));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// The note's file that cannot be read leaves every difference empty, and says why in its own
+// member: the listing itself succeeded.
+TEST_F(CompareBackupsTest, NoteThatCannotBeReadLeavesTheDifferencesEmpty) {
+    WriteBackup("UNIT1-20261216-024500.DAT", note);
+    WriteBackup("UNIT1-20261216-030000.DAT", PatternImage(2));
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[] {}, "UNIT1.DAT が見つかりません."},
+        {[this] { folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(100, 0)); },
+         "UNIT1.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした."},
+    };
+    for (const auto& [make, text] : cases) {
+        SCOPED_TRACE(text);
+        make();
+        const std::optional<NoteBackups> compared = Compare(1);
+        ASSERT_TRUE(compared);
+        ASSERT_TRUE(compared->noteUnreadable);
+        EXPECT_EQ(compared->noteUnreadable->text, text);
+        ASSERT_EQ(compared->backups.size(), 2u);
+        EXPECT_EQ(compared->backups.front().backup.name, "UNIT1-20261216-030000.DAT");
+        for (const ComparedBackup& entry : compared->backups) EXPECT_EQ(entry.difference, std::nullopt);
+        EXPECT_TRUE(log.messages.empty());
+    }
+}
+
+TEST_F(CompareBackupsTest, NoBackupsIsAnEmptyListAndAFolderThatIsNotThereIsAFailure) {
+    // The note's missing file is no concern of a note without backups.
+    const std::optional<NoteBackups> none = Compare(3);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->backups.empty());
+    EXPECT_EQ(none->noteUnreadable, std::nullopt);
+    WriteBackup("UNIT1-20261216-024500.DAT", note);
+    EXPECT_TRUE(Compare(3)->backups.empty());
+    EXPECT_TRUE(log.messages.empty());
+
+    const std::string missing = folder.path() + "/missing";
+    EXPECT_FALSE(CompareBackups(missing, 1, log.Sink()));
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages.front().text,
+              "Error : フォルダ " + missing + " に移動できませんでした. ファイルには触れていません.");
+}
+
+TEST(RestoredText, SaysWhatTheRestoreDid) {
+    const std::vector<std::pair<Restored, std::string>> cases = {
+        {{"UNIT1-20200102-080000.DAT", true}, "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました."},
+        {{"UNIT1-20200101-235959.DAT", false},
+         "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません."},
+        {{"UNIT1-20200102-080000.DAT", true, "UNIT1-20261216-120000-damaged.DAT"},
+         "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT "
+         "はユニットファイルではなかったので, "
+         "velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました."},
+    };
+    for (const auto& [restored, text] : cases) EXPECT_EQ(RestoredText(1, restored), text);
+}
+
+}  // namespace
+}  // namespace velmoria

@@ -1,0 +1,85 @@
+#include "BackupDifference.h"
+
+#include <string_view>
+
+#include "FileError.h"
+#include "NoteFile.h"
+
+namespace velmoria {
+namespace {
+
+constexpr std::string_view kSameContent = "同じ内容";
+constexpr std::string_view kOtherBytes = "フラグ以外";
+constexpr std::string_view kUnusable = "使えません";
+constexpr std::string_view kWordSeparator = ", ";
+
+bool FlagsDiffer(const UnitImage& a, const UnitImage& b, Corps corps) {
+    for (std::uint16_t base : CorpsTable(corps).baseOffsets) {
+        if (FlagsOf(a[base + kFlagByteOffset]) != FlagsOf(b[base + kFlagByteOffset])) return true;
+    }
+    return false;
+}
+
+// The image with both flags of every corps's units cleared, so that only the other bytes are left
+// to compare.
+UnitImage WithoutFlags(UnitImage image) {
+    for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, {});
+    return image;
+}
+
+// A backup that cannot be read, for whatever reason, is one a restore cannot put back.
+BackupDifference CompareBackup(const std::string& directory, const BackupFile& backup, const UnitImage& note,
+                               FileSystem& fs) {
+    const MessageSink unheard = [](const NoteMessage&) {};
+    UnitImage content{};
+    try {
+        if (!ReadBackup(directory, backup, content, unheard, fs)) return {.usable = false};
+    } catch (const FileError&) {
+        return {.usable = false};
+    }
+    return CompareWithNote(note, content);
+}
+
+}  // namespace
+
+BackupDifference CompareWithNote(const UnitImage& note, const UnitImage& backup) {
+    BackupDifference difference;
+    for (Corps corps : kAllCorps) {
+        if (FlagsDiffer(note, backup, corps)) difference.corps.push_back(corps);
+    }
+    difference.otherBytes = WithoutFlags(note) != WithoutFlags(backup);
+    return difference;
+}
+
+std::string DifferenceText(const BackupDifference& difference) {
+    if (!difference.usable) return std::string(kUnusable);
+    std::vector<std::string_view> words;
+    for (Corps corps : difference.corps) words.push_back(CorpsTable(corps).caption);
+    if (difference.otherBytes) words.push_back(kOtherBytes);
+    if (words.empty()) return std::string(kSameContent);
+    std::string text;
+    for (std::string_view word : words) {
+        if (!text.empty()) text += kWordSeparator;
+        text += word;
+    }
+    return text;
+}
+
+std::optional<NoteBackups> CompareBackups(const std::string& directory, NoteSlot slot, const MessageSink& sink,
+                                          FileSystem& fs) {
+    const std::optional<std::vector<BackupFile>> listed = ListBackups(directory, slot, sink, fs);
+    if (!listed) return std::nullopt;
+    NoteBackups compared;
+    if (listed->empty()) return compared;
+    const MessageSink keep = [&compared](const NoteMessage& message) { compared.noteUnreadable = message; };
+    UnitImage note{};
+    const bool noteRead = LoadSlot(directory, slot, note, keep, fs);
+    for (auto backup = listed->rbegin(); backup != listed->rend(); ++backup) {
+        ComparedBackup entry{*backup, std::nullopt};
+        if (noteRead) entry.difference = CompareBackup(directory, *backup, note, fs);
+        compared.backups.push_back(std::move(entry));
+    }
+    return compared;
+}
+
+}  // namespace velmoria

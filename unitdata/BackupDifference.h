@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Backups.h"
+#include "CorpsTable.h"
+#include "FileSystem.h"
+#include "NoteMessages.h"
+#include "NoteSlot.h"
+#include "UnitImage.h"
+
+namespace velmoria {
+
+// How a backup differs from what the note's file holds now.
+struct BackupDifference {
+    bool usable = true;          // false: the backup is not a 14000-byte unit file (or cannot be read)
+    std::vector<Corps> corps{};  // the corps whose flags (対地/航空 bits) differ, in corps order
+    bool otherBytes = false;     // some byte other than those flag bits differs
+    friend bool operator==(const BackupDifference&, const BackupDifference&) = default;
+};
+
+// A corps differs when the two flag bits of any of its units do, not only of the one the window
+// shows: a restore puts back every unit's flags.
+BackupDifference CompareWithNote(const UnitImage& note, const UnitImage& backup);
+
+// The difference in the words the window's backup list and the command line show: "同じ内容"
+// when nothing differs, the captions of the corps that differ joined by ", ", then "フラグ以外"
+// when other bytes differ too, and "使えません" for a backup that is no unit file.
+std::string DifferenceText(const BackupDifference& difference);
+
+// One of a note's backups, with how it differs from the note's file now.
+struct ComparedBackup {
+    BackupFile backup;
+    std::optional<BackupDifference> difference;  // empty when the note's file cannot be read
+};
+
+struct NoteBackups {
+    std::vector<ComparedBackup> backups;  // newest first
+    // Why the note's file could not be read (missing, of the wrong size, refused), in the core's
+    // words; then every difference is empty.
+    std::optional<NoteMessage> noteUnreadable;
+};
+
+// The note's backups, newest first, each compared with the note's file. A note without backups
+// gives an empty list, and its file is not read. A backup folder that cannot be entered or read is
+// reported through `sink` and the call returns nothing; the note's own problem goes in
+// noteUnreadable, never through `sink`. A read of the note's file that fails after it was opened
+// is thrown as FileError, as in every load.
+std::optional<NoteBackups> CompareBackups(const std::string& directory, NoteSlot slot, const MessageSink& sink,
+                                          FileSystem& fs = NativeFileSystem());
+
+}  // namespace velmoria
