@@ -111,6 +111,12 @@ std::string FileErrorBoxText(std::string_view failure) {
     return "Error : " + std::string(failure) + "\nユニットファイルの内容は変更されていません.";
 }
 
+std::string CliErrorLine(std::string_view problem) { return "velmoria-cli: " + std::string(problem) + "\n"; }
+
+std::string TryHelpLine() { return "使い方は 'velmoria-cli --help' で表示されます.\n"; }
+
+std::string NoBackupsText() { return "バックアップはありません."; }
+
 std::string UnexpectedErrorText(std::string_view detail) {
     return "予期しないエラーが起きました: " + std::string(detail);
 }

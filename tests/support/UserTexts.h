@@ -54,6 +54,12 @@ std::string MessageBoxTitleText();
 // The box for a file error that reaches the application, with the failure as the reasons say it.
 std::string FileErrorBoxText(std::string_view failure);
 
+// velmoria-cli's own texts: the line each problem takes on standard error, the line after a usage
+// error, and what backups says of a folder without backups.
+std::string CliErrorLine(std::string_view problem);
+std::string TryHelpLine();
+std::string NoBackupsText();
+
 // The framework's texts.
 std::string UnexpectedErrorText(std::string_view detail);
 // The start of the text for a dialog Windows could not make, before the system's error code.
