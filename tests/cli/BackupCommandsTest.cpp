@@ -194,7 +194,7 @@ TEST_F(BackupFolder, RestoresTheNewestAndCanBeUndone) {
     EXPECT_EQ(restored.err, "");
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(12, kNewer)));
     EXPECT_EQ(restored.out,
-              "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました.\n" + Run({"show", "--note", "1"}).out);
+              velmoria::test::RestoredText("UNIT1-20200102-080000.DAT", 1) + "\n" + Run({"show", "--note", "1"}).out);
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(30, kNow)));
 
     const std::string replaced = BackupHolding(WithFlags(31, kNow));
@@ -211,14 +211,16 @@ TEST_F(BackupFolder, RestoresTheNamedBackupOrSaysTheNoteHoldsIt) {
     const Outcome outcome = Run(words);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out.rfind("UNIT1-20200101-235959.DAT を UNIT1.DAT に戻しました.\nノート 1: UNIT1.DAT\n", 0), 0u)
+    EXPECT_EQ(
+        outcome.out.rfind(velmoria::test::RestoredText("UNIT1-20200101-235959.DAT", 1) + "\nノート 1: UNIT1.DAT\n", 0),
+        0u)
         << outcome.out;
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
 
     const std::vector<std::string> backups = folder.Entries(kBackups);
     const Outcome again = Run(words);
     EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.out, "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません.\n" +
+    EXPECT_EQ(again.out, velmoria::test::AlreadyRestoredText("UNIT1-20200101-235959.DAT", 1) + "\n" +
                              Run({"show", "--note", "1"}).out);
     EXPECT_EQ(folder.Entries(kBackups), backups);
 }

@@ -84,6 +84,19 @@ std::string BackupNotAFileText(std::string_view backup) {
     return "バックアップ " + std::string(backup) + " はファイルではありません. 何も書き込んでいません.";
 }
 
+std::string RestoredText(std::string_view backup, NoteSlot slot) {
+    return std::string(backup) + " を " + Unit(slot) + " に戻しました.";
+}
+
+std::string AlreadyRestoredText(std::string_view backup, NoteSlot slot) {
+    return Unit(slot) + " はすでに " + std::string(backup) + " と同じ内容です. 何も書き込んでいません.";
+}
+
+std::string RestoredOverDamagedText(std::string_view backup, NoteSlot slot, std::string_view keptAs) {
+    return RestoredText(backup, slot) + " それまでの " + Unit(slot) +
+           " はユニットファイルではなかったので, velmoria-backup に " + std::string(keptAs) + " として残しました.";
+}
+
 std::string WindowTitleText() { return "Velmoria -- Dragonknight4 for DOS --"; }
 
 std::string NoteRowText(NoteSlot slot) {

@@ -41,6 +41,12 @@ std::string BackupOfOtherNoteText(std::string_view backup, NoteSlot slot);
 std::string BackupWrongSizeText(std::string_view backup, std::uint64_t size);
 std::string BackupNotAFileText(std::string_view backup);
 
+// What a restore says it did: put `backup` back, found the note holding it already, or put it back
+// over a file that was no unit file, kept as `keptAs` in the backup folder.
+std::string RestoredText(std::string_view backup, NoteSlot slot);
+std::string AlreadyRestoredText(std::string_view backup, NoteSlot slot);
+std::string RestoredOverDamagedText(std::string_view backup, NoteSlot slot, std::string_view keptAs);
+
 // The window's own texts.
 std::string WindowTitleText();
 std::string NoteRowText(NoteSlot slot);
