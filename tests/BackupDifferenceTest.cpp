@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "BackupDifference.h"
+#include "FileError.h"
+#include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -20,6 +22,13 @@ using test::kBackups;
 using test::MessageLog;
 using test::PatternImage;
 using test::TestFolder;
+
+// As the file layer joins a folder's path and a name in what it reports.
+#ifdef _WIN32
+const std::string kPathSeparator = "\\";
+#else
+const std::string kPathSeparator = "/";
+#endif
 
 // A change to a copy of the note, and how the copy then differs from the note.
 struct DifferenceCase {
@@ -164,6 +173,16 @@ TEST_F(CompareBackupsTest, NoBackupsIsAnEmptyListAndAFolderThatIsNotThereIsAFail
     const std::string missing = folder.path() + "/missing";
     EXPECT_FALSE(CompareBackups(missing, 1, log.Sink()));
     EXPECT_EQ(log.OnlyText(), test::FolderUnavailableText(missing));
+}
+
+// A backup folder whose listing the system refuses, as Windows does for a folder the user may not
+// read, is reported as one that cannot be opened.
+TEST_F(CompareBackupsTest, BackupFolderThatCannotBeListedIsAFailure) {
+    folder.Write("UNIT1.DAT", note);
+    WriteBackup("UNIT1-20261216-024500.DAT", note);
+    test::FaultyFileSystem refusing(test::FaultStep::ListBackupFolder, test::Throws(FileErrorKind::AccessDenied));
+    EXPECT_FALSE(CompareBackups(folder.path(), 1, log.Sink(), refusing));
+    EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(folder.path() + kPathSeparator + kBackups));
 }
 
 TEST(RestoredText, SaysWhatTheRestoreDid) {

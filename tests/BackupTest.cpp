@@ -69,10 +69,16 @@ TEST(BackupName, OnlyTheExactPatternNamesANote) {
         {"UNIT+1-20261216-024500.DAT", std::nullopt},
         {"UNIT1.DAT", std::nullopt},
         {ReplacementName("UNIT1.DAT"), std::nullopt},
+        {"UNIT1-20261216-024500-damaged.DAT", std::nullopt},
+        {"UNIT1-20261216-024500-damaged-2.DAT", std::nullopt},
+        {DamagedNoteName(1, {2026, 12, 16, 2, 45, 0}, 1), std::nullopt},
+        {DamagedNoteName(0, {2026, 12, 16, 2, 45, 0}, 3), std::nullopt},
         {"../UNIT1-20261216-024500.DAT", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [name, slot] : cases) EXPECT_EQ(BackupSlot(name), slot) << name;
+    EXPECT_EQ(DamagedNoteName(1, {2026, 12, 16, 2, 45, 0}, 1), "UNIT1-20261216-024500-damaged.DAT");
+    EXPECT_EQ(DamagedNoteName(-1, {2026, 12, 16, 2, 45, 0}, 2), "UNIT-1-20261216-024500-damaged-2.DAT");
 }
 
 TEST_F(BackupTest, SaveKeepsWhatItReplacesUnderTheSavesTime) {

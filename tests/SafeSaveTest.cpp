@@ -46,6 +46,7 @@ Outcome OutcomeOf(FaultStep step) {
         case FaultStep::FlushSwap:
             return Outcome::SwapNotFlushed;
         case FaultStep::MakeBackupFolder:
+        case FaultStep::ListBackupFolder:
         case FaultStep::CreateBackup:
         case FaultStep::WriteBackup:
         case FaultStep::FlushBackup:

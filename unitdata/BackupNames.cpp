@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "UNIT";
 constexpr std::string_view kExtension = ".DAT";
+constexpr std::string_view kDamaged = "-damaged";
 constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
 // Past this, a number names no backup, so that the next one can always be counted.
 constexpr int kLastSequence = 999999;
@@ -40,6 +41,13 @@ std::string StampOf(const LocalTime& time) {
     return stamp;
 }
 
+// UNITn-STAMP, the mark, -k when the sequence k is past 1, and the extension.
+std::string NameOf(NoteSlot slot, std::string_view stamp, std::string_view mark, int sequence) {
+    std::string text = std::string(kPrefix) + std::to_string(slot) + "-" + std::string(stamp) + std::string(mark);
+    if (sequence > 1) text.append("-").append(std::to_string(sequence));
+    return text.append(kExtension);
+}
+
 }  // namespace
 
 std::optional<BackupName> ParseBackupName(std::string_view name) {
@@ -62,11 +70,7 @@ std::optional<BackupName> ParseBackupName(std::string_view name) {
     return parsed;
 }
 
-std::string FormatBackupName(const BackupName& name) {
-    std::string text = std::string(kPrefix) + std::to_string(name.slot) + "-" + name.stamp;
-    if (name.sequence > 1) text.append("-").append(std::to_string(name.sequence));
-    return text.append(kExtension);
-}
+std::string FormatBackupName(const BackupName& name) { return NameOf(name.slot, name.stamp, {}, name.sequence); }
 
 std::optional<NoteSlot> BackupSlot(std::string_view name) {
     const std::optional<BackupName> parsed = ParseBackupName(name);
@@ -78,6 +82,10 @@ BackupName NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest
     BackupName next{slot, StampOf(time)};
     if (newest && newest->stamp >= next.stamp) next = {slot, newest->stamp, newest->sequence + 1};
     return next;
+}
+
+std::string DamagedNoteName(NoteSlot slot, const LocalTime& time, int sequence) {
+    return NameOf(slot, StampOf(time), kDamaged, sequence);
 }
 
 }  // namespace velmoria

@@ -33,4 +33,10 @@ std::optional<NoteSlot> BackupSlot(std::string_view name);
 // second): then it carries the newest's time with the next number, so that it sorts last.
 BackupName NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest, const LocalTime& time);
 
+// The name under which a restore keeps the content of a note file that was no unit file before it
+// put a backup in its place: UNITn-YYYYMMDD-HHMMSS-damaged.DAT, or ...-damaged-k.DAT for the
+// sequence k from 2 on. ParseBackupName takes none of them, so that such content is never listed,
+// pruned or put back as a backup of the note.
+std::string DamagedNoteName(NoteSlot slot, const LocalTime& time, int sequence);
+
 }  // namespace velmoria

@@ -33,19 +33,35 @@ bool NewestHolds(Folder& backups, const std::vector<BackupFile>& existing, const
     }
 }
 
-// Writes the backup under a temporary name, flushes it and gives it the first free name after the
-// note's newest backup. Returns the name.
-std::string WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& existing,
-                        const UnitImage& content, const LocalTime& time) {
-    const std::string temp = ReplacementName(NoteFileName(slot));
+// The name under which the content is written before it is renamed; what a killed save leaves.
+std::string TemporaryName(NoteSlot slot) { return ReplacementName(NoteFileName(slot)); }
+
+// Writes `content` under the temporary name, flushes it and gives it the first free name of those
+// `named` gives for the sequence numbers from 1 on. Returns the name.
+std::string WriteUnderFreeName(Folder& backups, NoteSlot slot, std::span<const std::uint8_t> content,
+                               const std::function<std::string(int)>& named) {
+    const std::string temp = TemporaryName(slot);
     std::unique_ptr<ReplacementFile> out = backups.CreateWritable(temp);
     out->Write(content);
     out->Flush();
     out->Close();
+    for (int sequence = 1;; ++sequence) {
+        std::string name = named(sequence);
+        if (backups.RenameIfFree(temp, name)) return name;
+    }
+}
+
+// Writes the backup under the first free name after the note's newest backup. Returns the name.
+std::string WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& existing,
+                        const UnitImage& content, const LocalTime& time) {
     const std::optional<BackupName> newest = existing.empty() ? std::nullopt : ParseBackupName(existing.back().name);
-    BackupName name = NextBackupName(slot, newest, time);
-    while (!backups.RenameIfFree(temp, FormatBackupName(name))) ++name.sequence;
-    return FormatBackupName(name);
+    const BackupName first = NextBackupName(slot, newest, time);
+    const auto named = [&first](int sequence) {
+        BackupName name = first;
+        name.sequence += sequence - 1;
+        return FormatBackupName(name);
+    };
+    return WriteUnderFreeName(backups, slot, content, named);
 }
 
 // A backup a restore may put back, with its content.
@@ -78,6 +94,9 @@ std::optional<std::vector<std::string>> Candidates(const std::string& directory,
     return names;
 }
 
+// What the note's file may have become that a restore puts right: gone, or no unit file.
+bool IsDamaged(NoteProblem problem) { return problem == NoteProblem::Missing || problem == NoteProblem::WrongSize; }
+
 }  // namespace
 
 std::optional<std::vector<BackupFile>> ListBackups(const std::string& directory, std::optional<NoteSlot> slot,
@@ -90,11 +109,13 @@ std::optional<std::vector<BackupFile>> ListBackups(const std::string& directory,
     const EntryInfo entry = folder->Inspect(kBackupFolder);
     if (!entry.exists || !entry.directory) return std::vector<BackupFile>{};
     const std::unique_ptr<Folder> backups = folder->OpenSubfolder(kBackupFolder);
-    if (!backups) {
-        sink(FolderUnreadableMessage(folder->FullPath(kBackupFolder)));
-        return std::nullopt;
+    try {
+        if (backups) return BackupsIn(*backups, slot);
+    } catch (const FileError&) {
+        // Windows opens any folder, and refuses only its listing.
     }
-    return BackupsIn(*backups, slot);
+    sink(FolderUnreadableMessage(folder->FullPath(kBackupFolder)));
+    return std::nullopt;
 }
 
 bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImage& image, const MessageSink& sink,
@@ -142,7 +163,17 @@ std::optional<Restored> RestoreSlot(const std::string& directory, NoteSlot slot,
     std::optional<Chosen> chosen = ReadChosen(directory, slot, candidates->front(), sink, fs);
     if (!chosen) return std::nullopt;
     UnitImage current{};
-    if (!LoadSlot(directory, slot, current, sink, fs)) return std::nullopt;
+    std::optional<NoteMessage> unread;
+    const MessageSink keep = [&unread](const NoteMessage& message) { unread = message; };
+    if (!LoadSlot(directory, slot, current, keep, fs)) {
+        if (!IsDamaged(unread.value().problem)) {
+            sink(*unread);
+            return std::nullopt;
+        }
+        const std::optional<Recreated> recreated = RecreateSlot(directory, slot, chosen->content, sink, fs, clock);
+        if (!recreated) return std::nullopt;
+        return Restored{chosen->name, true, recreated->keptAs};
+    }
     // Past the backups that hold what the note holds already (the restore before this one, or
     // one cut short after its backup), to the newest that would change it.
     for (std::size_t i = 1; i < candidates->size() && chosen->content == current; ++i) {
@@ -150,7 +181,12 @@ std::optional<Restored> RestoreSlot(const std::string& directory, NoteSlot slot,
         if (!older) return std::nullopt;
         if (older->content != current) chosen = std::move(older);
     }
-    if (chosen->content == current) return Restored{chosen->name, false};
+    if (chosen->content == current) {
+        // Written by a restore that was killed before its swap reached the disk, perhaps: this one
+        // says it is done only once it is.
+        if (!FlushSlot(directory, slot, sink, fs)) return std::nullopt;
+        return Restored{chosen->name, false};
+    }
     // Saved only while the file still holds what was read above, as another program may have
     // written it since.
     if (!SaveSlot(directory, slot, chosen->content, current, sink, fs, clock)) return std::nullopt;
@@ -159,23 +195,42 @@ std::optional<Restored> RestoreSlot(const std::string& directory, NoteSlot slot,
 
 std::optional<NoteMessage> SaveBackups::KeepBeforeSwap(const UnitImage& replaced, const UnitImage& replacement,
                                                        const Clock& clock) {
-    const std::string temp = ReplacementName(NoteFileName(slot_));
     if (replaced == replacement) {
         // Nothing to keep; only what a killed save left half-made goes.
-        if (const std::unique_ptr<Folder> backups = folder_.OpenSubfolder(kBackupFolder)) backups->Remove(temp);
+        if (const std::unique_ptr<Folder> backups = folder_.OpenSubfolder(kBackupFolder)) {
+            backups->Remove(TemporaryName(slot_));
+        }
         return std::nullopt;
     }
-    const EntryInfo entry = folder_.Inspect(kBackupFolder);
-    if (entry.exists && !entry.directory) return BackupFailedMessage(slot_, BackupFolderIsFileReason());
-    try {
-        backups_ = folder_.MakeSubfolder(kBackupFolder);
-        backups_->Remove(temp);
+    const auto keep = [&] {
         listed_ = BackupsIn(*backups_, slot_);
         if (!NewestHolds(*backups_, listed_, replaced)) {
             listed_.push_back({slot_, WriteBackup(*backups_, slot_, listed_, replaced, clock())});
         }
-        // The swap may rely on the backup only once its name and its folder's name are on disk: a
-        // save killed before it flushed them leaves them in the system's cache alone.
+    };
+    return KeepDurably(keep);
+}
+
+std::optional<NoteMessage> SaveBackups::KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced,
+                                                              const Clock& clock) {
+    const auto keep = [&] {
+        const LocalTime time = clock();
+        const auto named = [this, &time](int sequence) { return DamagedNoteName(slot_, time, sequence); };
+        keptAs_ = WriteUnderFreeName(*backups_, slot_, replaced, named);
+    };
+    return KeepDurably(keep);
+}
+
+std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>& keep) {
+    const EntryInfo entry = folder_.Inspect(kBackupFolder);
+    if (entry.exists && !entry.directory) return BackupFailedMessage(slot_, BackupFolderIsFileReason());
+    const std::string temp = TemporaryName(slot_);
+    try {
+        backups_ = folder_.MakeSubfolder(kBackupFolder);
+        backups_->Remove(temp);
+        keep();
+        // The swap may rely on what was kept only once its name and its folder's name are on disk:
+        // a save killed before it flushed them leaves them in the system's cache alone.
         backups_->FlushNames();
         folder_.FlushNames();
         return std::nullopt;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,9 @@ bool ReadBackup(const std::string& directory, const BackupFile& backup, UnitImag
 // file's, or the one named. Restoring twice therefore undoes the first restore, and a restore cut
 // short finishes when run again. A backup of another note, a missing one or one of the wrong size
 // is refused through `sink` with nothing written.
+// A note file that is missing, or is no unit file as its length is not 14000 bytes, is what a
+// backup is most needed for: the backup (the newest, unless one is named) is put in its place, the
+// content it replaces first kept as RecreateSlot (NoteFile.h) says.
 std::optional<Restored> RestoreSlot(const std::string& directory, NoteSlot slot, std::optional<std::string> backupName,
                                     const MessageSink& sink, FileSystem& fs = NativeFileSystem(),
                                     const Clock& clock = CurrentLocalTime);
@@ -59,14 +65,24 @@ public:
     // killed save. Returns why nothing may be saved when the backup cannot be made.
     std::optional<NoteMessage> KeepBeforeSwap(const UnitImage& replaced, const UnitImage& replacement,
                                               const Clock& clock);
+    // Keeps `replaced`, the content of a note file that is no unit file, on disk under a name that
+    // no backup has (DamagedNoteName), which keptAs then gives. Returns why nothing may be saved
+    // when it cannot be kept.
+    std::optional<NoteMessage> KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced, const Clock& clock);
+    const std::optional<std::string>& keptAs() const { return keptAs_; }
     // After a successful swap: removes the note's backups between the oldest and the newest kept.
     void PruneAfterSwap() noexcept;
 
 private:
+    // Makes the backup folder, clears what a killed save left half-made there, lets `keep` write,
+    // and puts every name `keep` relies on on disk.
+    std::optional<NoteMessage> KeepDurably(const std::function<void()>& keep);
+
     Folder& folder_;
     NoteSlot slot_;
     std::unique_ptr<Folder> backups_;
     std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
+    std::optional<std::string> keptAs_;
 };
 
 }  // namespace velmoria

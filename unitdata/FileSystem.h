@@ -48,7 +48,8 @@ public:
     // Opens an existing regular file exclusively; nullptr when the system refuses or it is no
     // regular file. No open waits, whatever the entry is.
     virtual std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) = 0;
-    // Starts the new content of `name` beside it, with the permissions `name` has.
+    // Starts the new content of `name` beside it, with the permissions `name` has, or those of a
+    // new file when `name` is missing; RenameIfFree then puts it in without replacing anything.
     virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) = 0;
     // Swaps the closed replacement in for `name` in one step. The target stays held for as
     // long as the platform lets a held file be replaced. When it throws, `name` still holds its

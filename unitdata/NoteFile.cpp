@@ -24,25 +24,34 @@ bool Refuses(const EntryInfo& entry, Purpose purpose) {
     return purpose == Purpose::Save && (entry.hidden || entry.system);
 }
 
-std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& directory, NoteSlot slot, Purpose purpose,
-                                     const MessageSink& sink) {
+std::unique_ptr<Folder> EnterFolder(FileSystem& fs, const std::string& directory, const MessageSink& sink) {
     std::unique_ptr<Folder> folder = fs.Enter(directory);
-    if (!folder) {
-        sink(FolderUnavailableMessage(directory));
-        return std::nullopt;
-    }
-    std::string name = NoteFileName(slot);
-    const EntryInfo entry = folder->Inspect(name);
-    if (!entry.exists) {
-        sink(MissingMessage(slot));
-        return std::nullopt;
-    }
+    if (!folder) sink(FolderUnavailableMessage(directory));
+    return folder;
+}
+
+// Opens the note's file, which `entry` says exists, exclusively; a refusal is reported.
+std::optional<OpenNote> OpenExisting(std::unique_ptr<Folder> folder, std::string name, const EntryInfo& entry,
+                                     Purpose purpose, const MessageSink& sink) {
     std::unique_ptr<HeldFile> file = Refuses(entry, purpose) ? nullptr : folder->OpenExclusive(name);
     if (!file) {
         sink(OpenRefusedMessage());
         return std::nullopt;
     }
     return OpenNote{std::move(name), std::move(folder), std::move(file)};
+}
+
+std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& directory, NoteSlot slot, Purpose purpose,
+                                     const MessageSink& sink) {
+    std::unique_ptr<Folder> folder = EnterFolder(fs, directory, sink);
+    if (!folder) return std::nullopt;
+    std::string name = NoteFileName(slot);
+    const EntryInfo entry = folder->Inspect(name);
+    if (!entry.exists) {
+        sink(MissingMessage(slot));
+        return std::nullopt;
+    }
+    return OpenExisting(std::move(folder), std::move(name), entry, purpose, sink);
 }
 
 std::optional<UnitImage> ReadWhole(OpenNote& note) {
@@ -57,16 +66,20 @@ bool Refuse(std::optional<OpenNote>& note, const NoteMessage& message, const Mes
     return false;
 }
 
+// Writes the new content beside the note's file and puts it on disk.
+void WriteReplacement(Folder& folder, const std::string& name, const UnitImage& image) {
+    std::unique_ptr<ReplacementFile> out = folder.CreateReplacement(name);
+    out->Write(image);
+    out->Flush();
+    out->Close();
+}
+
 // Writes the new content beside the file and swaps it in. Until the swap the file holds its old
 // content, so a failure up to there is a save that wrote nothing, and says so; a failure to put the
 // swap on disk says that the file changed, and that its backup holds what it replaced.
 bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
     try {
-        std::unique_ptr<ReplacementFile> out = note->folder->CreateReplacement(note->name);
-        out->Write(image);
-        out->Flush();
-        out->Close();
-        out.reset();
+        WriteReplacement(*note->folder, note->name, image);
         note->folder->CommitReplacement(note->name, std::move(note->file));
     } catch (const FileError& error) {
         note->folder->DiscardReplacement(note->name);
@@ -76,6 +89,31 @@ bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& imag
         note->folder->FlushSwap(note->name);
     } catch (const FileError& error) {
         return Refuse(note, SwapNotFlushedMessage(slot, DescribeFileError(error)), sink);
+    }
+    return true;
+}
+
+// Writes the new content beside the missing file and gives it the file's name, unless a file of
+// that name appeared meanwhile.
+bool CreateMissing(Folder& folder, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
+    const std::string name = NoteFileName(slot);
+    try {
+        WriteReplacement(folder, name, image);
+        if (!folder.RenameIfFree(ReplacementName(name), name)) {
+            folder.DiscardReplacement(name);
+            sink(ChangedOnDiskMessage(slot));
+            return false;
+        }
+    } catch (const FileError& error) {
+        folder.DiscardReplacement(name);
+        sink(SaveFailedMessage(slot, DescribeFileError(error)));
+        return false;
+    }
+    try {
+        folder.FlushSwap(name);
+    } catch (const FileError& error) {
+        sink(CreatedNotFlushedMessage(slot, DescribeFileError(error)));
+        return false;
     }
     return true;
 }
@@ -110,6 +148,44 @@ bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& imag
     // A file of another length cannot hold what was loaded either.
     if (ReadWhole(*note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot), sink);
     return Save(note, slot, loaded, image, sink, clock);
+}
+
+std::optional<Recreated> RecreateSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
+                                      const MessageSink& sink, FileSystem& fs, const Clock& clock) {
+    std::unique_ptr<Folder> folder = EnterFolder(fs, directory, sink);
+    if (!folder) return std::nullopt;
+    std::string name = NoteFileName(slot);
+    const EntryInfo entry = folder->Inspect(name);
+    if (!entry.exists) {
+        if (!CreateMissing(*folder, slot, image, sink)) return std::nullopt;
+        return Recreated{};
+    }
+    std::optional<OpenNote> note = OpenExisting(std::move(folder), std::move(name), entry, Purpose::Save, sink);
+    if (!note) return std::nullopt;
+    const std::vector<std::uint8_t> damaged = ReadWholeFile(*note->file, note->folder->FullPath(note->name));
+    if (damaged.size() == kUnitFileSize) {
+        Refuse(note, ChangedOnDiskMessage(slot), sink);
+        return std::nullopt;
+    }
+    SaveBackups backups(*note->folder, slot);
+    if (const auto refusal = backups.KeepDamagedBeforeSwap(damaged, clock)) {
+        Refuse(note, *refusal, sink);
+        return std::nullopt;
+    }
+    if (!Replace(note, slot, image, sink)) return std::nullopt;
+    return Recreated{backups.keptAs()};
+}
+
+bool FlushSlot(const std::string& directory, NoteSlot slot, const MessageSink& sink, FileSystem& fs) {
+    const std::unique_ptr<Folder> folder = EnterFolder(fs, directory, sink);
+    if (!folder) return false;
+    try {
+        folder->FlushSwap(NoteFileName(slot));
+    } catch (const FileError& error) {
+        sink(SwapNotFlushedMessage(slot, DescribeFileError(error)));
+        return false;
+    }
+    return true;
 }
 
 bool EditSlot(const std::string& directory, NoteSlot slot, const std::function<void(UnitImage&)>& edit,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "FileSystem.h"
@@ -28,6 +29,30 @@ bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image, con
 // done, nothing is written and `sink` is told why.
 bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
               const MessageSink& sink, FileSystem& fs = NativeFileSystem(), const Clock& clock = CurrentLocalTime);
+
+// What RecreateSlot did.
+struct Recreated {
+    // The name, inside the backup folder, under which the file's old content was kept; empty when
+    // the file was missing.
+    std::optional<std::string> keptAs;
+};
+
+// Puts `image` in as the note's file where that file is missing or is no unit file (its length is
+// not 14000 bytes), as only a restore does: the change button never creates a missing file. The
+// new content is written beside the file and flushed, as in a save. A missing file is then made
+// under its name only while no file has that name, so that one made meanwhile by another program
+// stays as it is. A file of the wrong size is held from its read to the swap; its content, whatever
+// its size, is first kept on disk in the backup folder under a name that no backup has
+// (DamagedNoteName), so that a restore never takes it for a backup. A file that has become a unit
+// file since, or has appeared, is reported as changed on disk, with nothing written.
+std::optional<Recreated> RecreateSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
+                                      const MessageSink& sink, FileSystem& fs = NativeFileSystem(),
+                                      const Clock& clock = CurrentLocalTime);
+
+// Puts the note's file, as it is, on disk under its name: a save or restore killed right after its
+// swap leaves the swap in the system's cache alone. A failure is reported as a swap not flushed.
+bool FlushSlot(const std::string& directory, NoteSlot slot, const MessageSink& sink,
+               FileSystem& fs = NativeFileSystem());
 
 // Reads the note, lets `edit` change it and saves it, holding the file from the read to the swap.
 bool EditSlot(const std::string& directory, NoteSlot slot, const std::function<void(UnitImage&)>& edit,

@@ -51,6 +51,11 @@ NoteMessage SwapNotFlushedMessage(NoteSlot slot, const std::string& reason) {
                 std::string(kBackupFolder) + " に前の内容があります. " + reason};
 }
 
+NoteMessage CreatedNotFlushedMessage(NoteSlot slot, const std::string& reason) {
+    return {NoteProblem::SwapNotFlushed,
+            NoteFileName(slot) + " を作りましたが, ディスクに書き出せたかを確かめられませんでした. " + reason};
+}
+
 NoteMessage NoBackupMessage(NoteSlot slot) {
     return {NoteProblem::NoBackup, NoteFileName(slot) + " のバックアップは " + std::string(kBackupFolder) +
                                        " にありません. 何も書き込んでいません."};

@@ -44,6 +44,8 @@ NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason);
 std::string BackupFolderIsFileReason();
 NoteMessage SaveFailedMessage(NoteSlot slot, const std::string& reason);
 NoteMessage SwapNotFlushedMessage(NoteSlot slot, const std::string& reason);
+// A restore made the missing file, but the system failed to put its name on disk.
+NoteMessage CreatedNotFlushedMessage(NoteSlot slot, const std::string& reason);
 NoteMessage NoBackupMessage(NoteSlot slot);
 NoteMessage BackupMissingMessage(const std::string& name);
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);

@@ -255,7 +255,10 @@ public:
     std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
         const Place place = Place::Of(fd_.get(), path_, name);
         struct stat original {};
-        if (::fstatat(place.folder(), place.name().c_str(), &original, 0) != 0) ThrowLastError(FullPath(name));
+        if (::fstatat(place.folder(), place.name().c_str(), &original, 0) != 0) {
+            if (errno != ENOENT) ThrowLastError(FullPath(name));
+            return CreateFresh(place);
+        }
         const std::string temp = ReplacementName(place.name());
         const int fd = CreateRegularFile(place.folder(), temp, 0600, place.Path(temp));
         auto file = std::make_unique<PosixReplacementFile>(fd, place.Path(temp));
@@ -344,6 +347,15 @@ public:
     void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
 
 private:
+    // The replacement of a file that is missing, with the permissions of any new file. One left by
+    // a killed save goes first, as it keeps the permissions it was made with.
+    static std::unique_ptr<ReplacementFile> CreateFresh(const Place& place) {
+        const std::string temp = ReplacementName(place.name());
+        ::unlinkat(place.folder(), temp.c_str(), 0);
+        const int fd = CreateRegularFile(place.folder(), temp, 0666, place.Path(temp));
+        return std::make_unique<PosixReplacementFile>(fd, place.Path(temp));
+    }
+
     // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.
     std::unique_ptr<PosixHeldFile> OpenRegularFile(std::string_view name, int access) {
         const int fd = OpenWithoutWaiting(fd_.get(), std::string(name), access);

@@ -1,5 +1,7 @@
 #include "WholeImage.h"
 
+#include <limits>
+
 #include "FileError.h"
 
 namespace velmoria {
@@ -9,6 +11,15 @@ std::optional<UnitImage> ReadWholeImage(HeldFile& file, const std::string& path)
     UnitImage image;
     if (file.ReadFromStart(image) != image.size()) throw FileError(FileErrorKind::EndOfFile, path, 0);
     return image;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(HeldFile& file, const std::string& path) {
+    const std::uint64_t size = file.Size();
+    // A 32-bit program cannot hold the largest files; it does not keep a part of one as the whole.
+    if (size > std::numeric_limits<std::size_t>::max()) throw FileError(FileErrorKind::Generic, path, 0);
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(size));
+    if (file.ReadFromStart(content) != content.size()) throw FileError(FileErrorKind::EndOfFile, path, 0);
+    return content;
 }
 
 }  // namespace velmoria

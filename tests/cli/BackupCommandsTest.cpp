@@ -276,5 +276,57 @@ TEST(RestoreCommand, RefusesWhenThereIsNoBackupFolder) {
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(1, kNow)));
 }
 
+// A saved note whose file is then cut short, or deleted, as a user may find it: restore puts the
+// backup the save made back, and says where the cut file went.
+class DamagedNote : public testing::Test {
+protected:
+    DamagedNote() {
+        folder.Write("UNIT1.DAT", WithFlags(1, kOld));
+        EXPECT_EQ(Run({"set", "--note", "1", "all.ground=on"}).status, 0);
+        backup = folder.Entries(kBackupFolder).at(0);
+    }
+
+    Outcome Run(Words words) const {
+        words.insert(words.begin() + 1, {"--dir", folder.path()});
+        return RunCli(words);
+    }
+
+    // The first line of what the restore printed, and the note shown after it as show shows it.
+    void ExpectRestored(const Outcome& outcome, const std::string& said) const {
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, said + "\n" + Run({"show", "--note", "1"}).out);
+        EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(1, kOld)));
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", std::string(kBackupFolder)}));
+    }
+
+    TestFolder folder;
+    std::string backup;
+};
+
+TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
+    const std::vector<std::uint8_t> cut(100, 0x5A);
+    folder.Write("UNIT1.DAT", cut);
+    const Outcome outcome = Run({"restore", "--note", "1"});
+    const std::vector<std::string> backups = folder.Entries(kBackupFolder);
+    ASSERT_EQ(backups.size(), 2u);
+    const std::string kept = backups.at(backups.at(0) == backup ? 1 : 0);
+    EXPECT_TRUE(kept.starts_with("UNIT1-") && kept.ends_with("-damaged.DAT")) << kept;
+    EXPECT_EQ(folder.Read(InBackups(kept)), cut);
+    ExpectRestored(outcome,
+                   backup + " を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかったので, " +
+                       "velmoria-backup に " + kept + " として残しました.");
+    // What was kept is no backup of the note.
+    EXPECT_EQ(Listed(Json::parse(Run({"backups", "--json"}).out)),
+              (std::vector<std::pair<int, std::string>>{{1, backup}}));
+}
+
+TEST_F(DamagedNote, RestoreRecreatesADeletedNote) {
+    std::filesystem::remove(folder.At("UNIT1.DAT"));
+    const Outcome outcome = Run({"restore", "--note", "1", "--from", backup});
+    ExpectRestored(outcome, backup + " を UNIT1.DAT に戻しました.");
+    EXPECT_EQ(folder.Entries(kBackupFolder), std::vector<std::string>{backup});
+}
+
 }  // namespace
 }  // namespace velmoria::cli::test

@@ -1,7 +1,8 @@
 // The POSIX file layer's own order, as the kernel sees it: the built program saves under strace,
 // and the calls it makes on the game folder are checked. Each file's data is flushed before the
-// file is renamed; before the note's file is swapped, the backup's name, the backup folder's name
-// and whatever else was renamed or made is flushed; the swap itself is flushed after.
+// file is renamed; before the note's file is swapped, the backup's name (or that of a damaged
+// file's kept content), the backup folder's name and whatever else was renamed or made is flushed;
+// the swap itself is flushed after. A missing note's file is made by a rename that replaces nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -46,6 +47,7 @@ struct Call {
     std::string what;  // write, fsync, rename or mkdir
     std::string path;
     std::string to;
+    std::string flags{};  // a rename's
 };
 
 // The calls in an strace -y log that name `root` or anything under it.
@@ -53,7 +55,7 @@ std::vector<Call> CallsUnder(const std::string& log, const std::string& root) {
     // strace -y prints a descriptor with its path: 5</game/velmoria-backup>.
     const std::string fd = "\\d+<(" + root + "[^>]*)>";
     const std::regex write("^(?:\\d+ +)?(write|fsync)\\(" + fd + "[,)]");
-    const std::regex rename("^(?:\\d+ +)?renameat2?\\(" + fd + ", \"([^\"]+)\", " + fd + ", \"([^\"]+)\".*= 0$");
+    const std::regex rename("^(?:\\d+ +)?renameat2?\\(" + fd + ", \"([^\"]+)\", " + fd + ", \"([^\"]+)\"(.*)= 0$");
     const std::regex mkdir("^(?:\\d+ +)?mkdirat\\(" + fd + ", \"([^\"]+)\".*= 0$");
     std::vector<Call> calls;
     std::istringstream lines(log);
@@ -62,7 +64,8 @@ std::vector<Call> CallsUnder(const std::string& log, const std::string& root) {
         if (std::regex_search(line, match, write)) {
             calls.push_back({match[1], match[2], {}});
         } else if (std::regex_search(line, match, rename)) {
-            calls.push_back({"rename", match[1].str() + "/" + match[2].str(), match[3].str() + "/" + match[4].str()});
+            calls.push_back(
+                {"rename", match[1].str() + "/" + match[2].str(), match[3].str() + "/" + match[4].str(), match[5]});
         } else if (std::regex_search(line, match, mkdir)) {
             calls.push_back({"mkdir", match[1].str() + "/" + match[2].str(), {}});
         }
@@ -79,8 +82,9 @@ std::size_t Find(const std::vector<Call>& calls, std::size_t from, Match match) 
     return from;
 }
 
-// What the calls break of the order a save keeps.
-std::vector<std::string> OrderBroken(const std::vector<Call>& calls, const std::string& game) {
+// What the calls break of the order a save keeps. A save that relies on nothing kept, as the
+// restore of a missing note, need not flush the backup folder.
+std::vector<std::string> OrderBroken(const std::vector<Call>& calls, const std::string& game, bool keeps = true) {
     std::vector<std::string> broken;
     const std::string unit = game + "/UNIT1.DAT";
     const std::size_t swap = Find(calls, 0, [&](const Call& c) { return c.what == "rename" && c.to == unit; });
@@ -112,7 +116,9 @@ std::vector<std::string> OrderBroken(const std::vector<Call>& calls, const std::
         return last;
     }();
     for (const std::string& folder : {game + "/" + kBackups, game}) {
-        if (!flushedBetween(folder, lastBackupChange, swap)) broken.push_back(folder + " not flushed before the swap");
+        if (keeps && !flushedBetween(folder, lastBackupChange, swap)) {
+            broken.push_back(folder + " not flushed before the swap");
+        }
     }
     if (!flushedBetween(game, swap, calls.size())) broken.push_back("the swap was not flushed");
     return broken;
@@ -132,15 +138,24 @@ protected:
     }
 
     // Runs `set` on note 1 under strace; returns the calls on the game folder.
-    std::vector<Call> TracedSet(const std::string& change) {
+    std::vector<Call> TracedSet(const std::string& change) { return Traced({"set", "--note", "1", change}); }
+
+    // Runs the command on the game folder under strace; returns the calls on the game folder.
+    std::vector<Call> Traced(std::vector<std::string> command) {
         const std::string log = game + ".strace";
-        const velmoria::test::ChildResult result = velmoria::test::RunToEnd(
-            kStrace,
-            // LeakSanitizer cannot run under a tracer; the sanitized build's other checks still do.
-            {"-f", "-y", "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
-             "trace=write,fsync,fdatasync,renameat,renameat2,rename,mkdirat", ProgramPath().string(), "set", "--dir",
-             game, "--note", "1", change},
-            kRunLimit);
+        // LeakSanitizer cannot run under a tracer; the sanitized build's other checks still do.
+        std::vector<std::string> arguments = {"-f",
+                                              "-y",
+                                              "-o",
+                                              log,
+                                              "-E",
+                                              "ASAN_OPTIONS=detect_leaks=0",
+                                              "-e",
+                                              "trace=write,fsync,fdatasync,renameat,renameat2,rename,mkdirat",
+                                              ProgramPath().string()};
+        command.insert(command.begin() + 1, {"--dir", game});
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        const velmoria::test::ChildResult result = velmoria::test::RunToEnd(kStrace, arguments, kRunLimit);
         EXPECT_EQ(result.ending.exitCode, 0) << result.err;
         std::ifstream in(log);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -172,6 +187,29 @@ TEST_F(TracedSave, SaveRelyingOnAnEarlierBackupFlushesItsFoldersFirst) {
     const std::vector<Call> calls = TracedSet("cavalry.air=on");
     EXPECT_EQ(Count(calls, "rename"), 1u);
     const std::vector<std::string> broken = OrderBroken(calls, game);
+    EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
+}
+
+// A restore over a note cut short keeps its content as a save keeps a backup, before the swap.
+TEST_F(TracedSave, RestoreOverANoteCutShortFlushesWhatItKeptBeforeTheSwap) {
+    ASSERT_FALSE(TracedSet("swordsmen.air=on").empty());
+    folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(100, 0x01));
+    const std::vector<Call> calls = Traced({"restore", "--note", "1"});
+    EXPECT_EQ(Count(calls, "rename"), 2u);  // the kept content, then the note's file
+    const std::vector<std::string> broken = OrderBroken(calls, game);
+    EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
+}
+
+// A missing note's file is made by a rename that would not replace a file made meanwhile.
+TEST_F(TracedSave, RestoreOfAMissingNoteRenamesWithoutReplacing) {
+    ASSERT_FALSE(TracedSet("swordsmen.air=on").empty());
+    std::filesystem::remove(folder.At("UNIT1.DAT"));
+    const std::vector<Call> calls = Traced({"restore", "--note", "1"});
+    ASSERT_EQ(Count(calls, "rename"), 1u);
+    const Call& made = *std::ranges::find(calls, "rename", &Call::what);
+    EXPECT_EQ(made.to, game + "/UNIT1.DAT");
+    EXPECT_NE(made.flags.find("RENAME_NOREPLACE"), std::string::npos) << made.flags;
+    const std::vector<std::string> broken = OrderBroken(calls, game, false);
     EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
 }
 

@@ -1,11 +1,16 @@
-// Saves one note again and again, flipping every byte each time, until it is killed. Writes one byte
-// to its standard output right before the first save, so that whoever kills it knows it has started.
-// Usage: note_saver <folder> <slot>
+// Saves one note again and again, flipping every byte each time, until it is killed; or, told to
+// restore, restores the note's newest backup once and waits to be killed. Writes one byte to its
+// standard output right before the first save or the restore, so that whoever kills it knows it
+// has started.
+// Usage: note_saver <folder> <slot> [restore]
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Backups.h"
 #include "FileError.h"
 #include "Inverted.h"
 #include "NoteFile.h"
@@ -19,9 +24,28 @@ namespace {
 // Should its killer die first, the saver still stops by itself.
 constexpr std::chrono::seconds kLifetime{60};
 
+// Does one piece of work again and again until it fails or its lifetime ends.
+using Work = std::function<bool()>;
+
+int RunUntilKilled(const Work& work) {
+    std::fputc('+', stdout);
+    std::fflush(stdout);
+    const auto end = std::chrono::steady_clock::now() + kLifetime;
+    try {
+        while (std::chrono::steady_clock::now() < end) {
+            if (!work()) return 3;
+        }
+    } catch (const velmoria::FileError& error) {
+        std::fprintf(stderr, "note_saver: %s\n", error.what());
+        return 4;
+    }
+    return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: note_saver <folder> <slot>\n");
+    const bool restore = args.size() == 4 && args[3] == "restore";
+    if (args.size() != 3 && !restore) {
+        std::fprintf(stderr, "usage: note_saver <folder> <slot> [restore]\n");
         return 2;
     }
     const std::string& folder = args[1];
@@ -30,19 +54,14 @@ int Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "note_saver: %s\n", message.text.c_str());
     };
     const auto flip = [](velmoria::UnitImage& image) { image = velmoria::test::Inverted(image); };
-
-    std::fputc('+', stdout);
-    std::fflush(stdout);
-    const auto end = std::chrono::steady_clock::now() + kLifetime;
-    try {
-        while (std::chrono::steady_clock::now() < end) {
-            if (!velmoria::EditSlot(folder, slot, flip, sink)) return 3;
-        }
-    } catch (const velmoria::FileError& error) {
-        std::fprintf(stderr, "note_saver: %s\n", error.what());
-        return 4;
-    }
-    return 0;
+    const Work save = [&] { return velmoria::EditSlot(folder, slot, flip, sink); };
+    bool restored = false;
+    const Work restoreOnce = [&] {
+        if (!restored) restored = velmoria::RestoreSlot(folder, slot, std::nullopt, sink).has_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return restored;
+    };
+    return RunUntilKilled(restore ? restoreOnce : save);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A power cut at any moment of a save or a restore, however much of the system's cache reached the
 // disk, leaves the note's file holding its old content or its new one; when it holds the new one, a
-// backup holds the old. Every backup the keeping rule keeps survives, nothing else changes, and the
+// backup holds the old, or, for a restore over a note file that was no unit file, a file kept
+// beside the backups. Every backup the keeping rule keeps survives, nothing else changes, and the
 // next run on what the cut left goes through and leaves no temporary file. A save that reported
 // success survives any later cut.
 #include <gtest/gtest.h>
@@ -35,6 +36,11 @@ bool IsNoteBackup(const std::string& path) {
     return path.starts_with(kBackups + "/") && BackupSlot(path.substr(kBackups.size() + 1)) == kNote;
 }
 
+// Where a restore keeps what a note file that was no unit file held.
+bool IsKeptDamaged(const std::string& path) {
+    return path.starts_with(kBackups + "/UNIT1-") && path.find("-damaged") != std::string::npos;
+}
+
 // The note's backups in `files`, oldest first. The trees here name no two backups with the same
 // time, so the order of the names is the order of the backups.
 std::vector<std::string> NoteBackups(const DiskFiles& files) {
@@ -45,15 +51,20 @@ std::vector<std::string> NoteBackups(const DiskFiles& files) {
     return backups;
 }
 
-std::vector<std::uint8_t> ContentOf(const DiskFiles& files, const std::string& path) {
-    const auto found = files.find(path);
-    return found != files.end() && found->second ? *found->second : std::vector<std::uint8_t>{};
-}
+// What a file holds; nothing when it is missing (or a folder).
+using Content = std::optional<std::vector<std::uint8_t>>;
 
-std::optional<std::vector<std::uint8_t>> FileAt(const DiskFiles& files, const std::string& path) {
+Content FileAt(const DiskFiles& files, const std::string& path) {
     const auto found = files.find(path);
     if (found == files.end()) return std::nullopt;
     return found->second;
+}
+
+// Whether a backup of the note, or what a restore kept, holds `content`.
+bool Keeps(const DiskFiles& files, const std::vector<std::uint8_t>& content) {
+    return std::ranges::any_of(files, [&](const auto& entry) {
+        return (IsNoteBackup(entry.first) || IsKeptDamaged(entry.first)) && entry.second == content;
+    });
 }
 
 using Operation = std::function<bool(FileSystem&, const MessageSink&)>;
@@ -71,17 +82,20 @@ Operation Restore(std::optional<std::string> backup) {
     };
 }
 
-// One run: a tree, the operation run on it, and the content the note goes from and to.
+// One run: a tree, the operation run on it, and the content the note goes to.
 struct Scenario {
     std::string name;
     DiskFiles start;
-    UnitImage old;
     UnitImage next;
     Operation operation;
     // What is run on the tree a cut left, to finish the work: the operation again, unless given.
     Operation retry;
 
     const Operation& Retry() const { return retry ? retry : operation; }
+    // What the note's file holds before the run: nothing when it is missing.
+    Content Old() const { return FileAt(start, kUnit); }
+    // A note file that is missing or of the wrong size is replaced without a backup of it.
+    bool Damaged() const { return !Old() || Old()->size() != kUnitFileSize; }
 };
 
 // The backups in `backups` (oldest first) that the keeping rule keeps.
@@ -94,12 +108,12 @@ std::vector<std::string> Kept(std::vector<std::string> backups) {
 // Checks what a cut left, and what the next run makes of it.
 class PromiseCheck {
 public:
-    explicit PromiseCheck(const Scenario& run) : run_(run) {
+    explicit PromiseCheck(const Scenario& run) : run_(run), old_(run.Old()) {
         const std::vector<std::string> before = NoteBackups(run.start);
-        const bool changes = run.old != run.next;
-        const bool newestHoldsOld = !before.empty() && ContentOf(run.start, before.back()) == Bytes(run.old);
+        const bool changes = old_ != Bytes(run.next);
+        const bool newestHoldsOld = !before.empty() && FileAt(run.start, before.back()) == old_;
         std::vector<std::string> afterward = before;
-        if (changes && !newestHoldsOld) afterward.push_back("the new backup");
+        if (changes && !run.Damaged() && !newestHoldsOld) afterward.push_back("the new backup");
         for (const std::string& kept : Kept(afterward)) {
             if (kept != "the new backup") required_.push_back(kept);
         }
@@ -125,21 +139,19 @@ private:
     void Broken(std::string what) { broken_.push_back(std::move(what)); }
 
     void CheckLeft(const DiskFiles& left, bool finished) {
-        const std::vector<std::uint8_t> unit = ContentOf(left, kUnit);
+        const Content unit = FileAt(left, kUnit);
         const bool holdsNew = unit == Bytes(run_.next);
-        if (unit != Bytes(run_.old) && !holdsNew) Broken(kUnit + " holds neither content");
+        if (unit != old_ && !holdsNew) Broken(kUnit + " holds neither content");
         if (finished && !holdsNew) Broken("a save that reported success was lost");
-        const std::vector<std::string> backups = NoteBackups(left);
-        const bool oldKept =
-            std::ranges::any_of(backups, [&](const std::string& b) { return ContentOf(left, b) == Bytes(run_.old); });
-        if (holdsNew && run_.old != run_.next && !oldKept) Broken(kUnit + " holds the new content, no backup the old");
+        if (holdsNew && old_ && *old_ != Bytes(run_.next) && !Keeps(left, *old_)) {
+            Broken(kUnit + " holds the new content, and nothing keeps the old");
+        }
         for (const std::string& kept : required_) {
             if (FileAt(left, kept) != FileAt(run_.start, kept)) Broken(kept + " was lost or changed");
         }
-        for (const std::string& backup : backups) {
-            if (!run_.start.contains(backup) && ContentOf(left, backup) != Bytes(run_.old)) {
-                Broken(backup + " is new but does not hold the old content");
-            }
+        for (const auto& [path, content] : left) {
+            const bool made = (IsNoteBackup(path) || IsKeptDamaged(path)) && !run_.start.contains(path);
+            if (made && content != old_) Broken(path + " is new but does not hold the old content");
         }
         for (const auto& [path, content] : left) {
             if (!Ours(path) && FileAt(run_.start, path) != content) Broken(path + " appeared or changed");
@@ -167,19 +179,17 @@ private:
         for (const auto& [path, content] : after) {
             if (IsTemporary(path)) Broken("the next run left " + path);
         }
-        const std::vector<std::uint8_t> was = ContentOf(left, kUnit);
-        if (ContentOf(after, kUnit) == was) return;
-        const std::vector<std::string> backups = NoteBackups(after);
-        if (std::ranges::none_of(backups, [&](const std::string& b) { return ContentOf(after, b) == was; })) {
-            Broken("the next run replaced " + kUnit + " without a backup of it");
-        }
+        const Content was = FileAt(left, kUnit);
+        if (!was || FileAt(after, kUnit) == was) return;
+        if (!Keeps(after, *was)) Broken("the next run replaced " + kUnit + " without keeping it");
     }
 
     bool Ours(const std::string& path) const {
-        return path == kUnit || path == kBackups || IsTemporary(path) || IsNoteBackup(path);
+        return path == kUnit || path == kBackups || IsTemporary(path) || IsNoteBackup(path) || IsKeptDamaged(path);
     }
 
     const Scenario& run_;
+    Content old_;
     std::vector<std::string> required_;
     std::vector<std::string> broken_;
     int steps_ = 0;
@@ -231,24 +241,43 @@ DiskFiles WithLeftovers() {
 }
 
 const UnitImage kNewest = PatternImage(12);  // WithBackups(2)'s newest
+const std::string kNewestName = "UNIT1-20261202-100000.DAT";
 const UnitImage kOldest = PatternImage(11);
+
+// WithBackups(2) with the note's file cut short to `size` bytes, or missing.
+DiskFiles DamagedNote(std::optional<std::size_t> size) {
+    DiskFiles files = WithBackups(2);
+    files.erase(kUnit);
+    if (size) files[kUnit] = std::vector<std::uint8_t>(kOld.begin(), kOld.begin() + static_cast<std::ptrdiff_t>(*size));
+    return files;
+}
 
 std::vector<Scenario> Saves() {
     const auto windowSave = [](FileSystem& fs, const MessageSink& sink) {
         return SaveSlot(kRoot, kNote, kNew, kOld, sink, fs, SaveTime);
     };
     return {
-        {"first save, from the window", GameFolder(), kOld, kNew, windowSave, SaveOver(kNew)},
-        {"save beside backups", WithBackups(2), kOld, kNew, SaveOver(kNew), {}},
-        {"save that prunes", WithBackups(10), kOld, kNew, SaveOver(kNew), {}},
-        {"save over what a killed save left", WithLeftovers(), kOld, kNew, SaveOver(kNew), {}},
+        {"first save, from the window", GameFolder(), kNew, windowSave, SaveOver(kNew)},
+        {"save beside backups", WithBackups(2), kNew, SaveOver(kNew), {}},
+        {"save that prunes", WithBackups(10), kNew, SaveOver(kNew), {}},
+        {"save over what a killed save left", WithLeftovers(), kNew, SaveOver(kNew), {}},
     };
 }
 
 std::vector<Scenario> Restores() {
     return {
-        {"restore of the newest backup", WithBackups(2), kOld, kNewest, Restore(std::nullopt), {}},
-        {"restore of a named backup", WithBackups(2), kOld, kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
+        {"restore of the newest backup", WithBackups(2), kNewest, Restore(std::nullopt), {}},
+        {"restore of a named backup", WithBackups(2), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
+    };
+}
+
+// Restores that put right a note file cut short or missing. Run again, the restore names the
+// backup the first run took, as it puts that back whatever the first run did.
+std::vector<Scenario> RestoresOverDamage() {
+    return {
+        {"restore over a note cut short", DamagedNote(100), kNewest, Restore(std::nullopt), Restore(kNewestName)},
+        {"restore over an empty note", DamagedNote(0), kNewest, Restore(std::nullopt), Restore(kNewestName)},
+        {"restore of a missing note", DamagedNote(std::nullopt), kNewest, Restore(std::nullopt), Restore(kNewestName)},
     };
 }
 
@@ -276,6 +305,7 @@ TEST_P(PowerLossTest, EveryCutKeepsThePromise) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, PowerLossTest, testing::ValuesIn(Saves()), ScenarioName);
 INSTANTIATE_TEST_SUITE_P(Restores, PowerLossTest, testing::ValuesIn(Restores()), ScenarioName);
+INSTANTIATE_TEST_SUITE_P(RestoresOverDamage, PowerLossTest, testing::ValuesIn(RestoresOverDamage()), ScenarioName);
 
 // A save killed at any step leaves the system's cache as it was; the next save, and any cut during
 // or after it, keep the promise too.
@@ -311,6 +341,7 @@ TEST_P(KilledSaveTest, RunAgainKeepsThePromise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest, testing::ValuesIn(Saves()), ScenarioName);
+INSTANTIATE_TEST_SUITE_P(RestoresOverDamage, KilledSaveTest, testing::ValuesIn(RestoresOverDamage()), ScenarioName);
 
 // The check is real: without any one of its flushes, a first save breaks the promise somewhere.
 TEST(PowerLoss, EveryFlushOfASaveIsNeeded) {

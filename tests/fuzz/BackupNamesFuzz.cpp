@@ -1,6 +1,7 @@
 // Backup names: a name that parses prints back the same, belongs to the note it names, and the name
-// made after it sorts after it and parses back too. The one exception is a name with the last
-// number a name may carry: no name sorts after it.
+// made after it sorts after it and parses back too, except after a name with the last number a name
+// may carry, after which no name parses; the name a restore keeps a damaged note under, for that
+// note and number, never parses.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,5 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(nextParsed && *nextParsed == next);
     }
+    FUZZ_CHECK(
+        !velmoria::ParseBackupName(velmoria::DamagedNoteName(parsed->slot, {1, 1, 1, 0, 0, 0}, parsed->sequence)));
     return 0;
 }

@@ -219,7 +219,7 @@ public:
     std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
         state_->ThrowIfDead();
         const std::optional<Entry> target = Find(name);
-        if (!target || target->folder) throw FileError(FileErrorKind::Generic, FullPath(name), ENOENT);
+        if (target && target->folder) throw FileError(FileErrorKind::Generic, FullPath(name), EISDIR);
         return CreateWritable(ReplacementName(name));
     }
 

@@ -97,7 +97,10 @@ public:
         std::unique_ptr<Folder> real = real_->OpenSubfolder(name);
         return real ? std::make_unique<FaultyFolder>(std::move(real), true, plan_) : nullptr;
     }
-    std::vector<std::string> ListFiles() override { return real_->ListFiles(); }
+    std::vector<std::string> ListFiles() override {
+        if (holdsBackups_) plan_.At(FaultStep::ListBackupFolder, real_->FullPath(""));
+        return real_->ListFiles();
+    }
     std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
         return Wrap(real_->OpenForReading(name), name);
     }
@@ -105,8 +108,9 @@ public:
         if (holdsBackups_) plan_.At(FaultStep::CreateBackup, FullPath(name));
         return std::make_unique<FaultyWritable>(real_->CreateWritable(name), FullPath(name), kBackupSteps, plan_);
     }
+    // In the unit files' folder, only a missing unit file is renamed into place: its swap.
     bool RenameIfFree(std::string_view from, std::string_view to) override {
-        if (holdsBackups_) plan_.At(FaultStep::RenameBackup, FullPath(to));
+        plan_.At(holdsBackups_ ? FaultStep::RenameBackup : FaultStep::CommitReplacement, FullPath(to));
         return real_->RenameIfFree(from, to);
     }
     void FlushNames() override {

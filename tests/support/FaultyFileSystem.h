@@ -18,9 +18,10 @@ enum class FaultStep {
     WriteReplacement,  // after half the bytes are down, as a full disk would stop
     FlushReplacement,
     CloseReplacement,
-    CommitReplacement,  // right before the swap
+    CommitReplacement,  // right before the swap, or before a missing unit file is given its name
     FlushSwap,          // after the swap, as it is made durable
     MakeBackupFolder,
+    ListBackupFolder,
     CreateBackup,
     WriteBackup,
     FlushBackup,
@@ -45,6 +46,7 @@ inline constexpr auto kFaultSteps = std::to_array<FaultStepInfo>({
     {FaultStep::CommitReplacement, "CommitReplacement"},
     {FaultStep::FlushSwap, "FlushSwap"},
     {FaultStep::MakeBackupFolder, "MakeBackupFolder"},
+    {FaultStep::ListBackupFolder, "ListBackupFolder"},
     {FaultStep::CreateBackup, "CreateBackup"},
     {FaultStep::WriteBackup, "WriteBackup"},
     {FaultStep::FlushBackup, "FlushBackup"},

@@ -1,0 +1,283 @@
+// A restore puts a backup back over a note file of the wrong size and in place of a missing one,
+// keeping what it replaces under a name no backup has, and a failure at any step loses nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "Backups.h"
+#include "FileError.h"
+#include "NoteFile.h"
+#include "support/FaultyFileSystem.h"
+#include "support/MessageLog.h"
+#include "support/TestFolder.h"
+#include "support/UnitFiles.h"
+
+namespace velmoria {
+namespace {
+
+using test::Bytes;
+using test::FaultStep;
+using test::FaultyFileSystem;
+using test::MessageLog;
+using test::PatternImage;
+using test::TestFolder;
+
+const std::string kBackups(kBackupFolder);
+const std::string kOlder = "UNIT1-20261215-100000.DAT";
+const std::string kNewest = "UNIT1-20261216-010000.DAT";
+const std::string kKept = "UNIT1-20261216-120000-damaged.DAT";
+
+LocalTime Noon() { return {2026, 12, 16, 12, 0, 0}; }
+
+// What the note's file is before the restore: missing, or of a length no unit file has.
+struct Damage {
+    const char* name;
+    std::optional<std::size_t> size;  // none: the file is missing
+};
+
+constexpr Damage kDamages[] = {
+    {"Missing", std::nullopt},
+    {"Empty", 0},
+    {"CutShort", 100},
+    {"OneByteShort", kUnitFileSize - 1},
+    {"OneByteLong", kUnitFileSize + 1},
+    {"OneMebibyte", std::size_t{1} << 20},
+};
+
+// Bytes that differ from one offset to the next, so that a part of them kept as the whole shows.
+std::vector<std::uint8_t> DamagedBytes(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+// A game folder whose note 1 has two backups, and whose note file is damaged as `damage` says.
+class DamagedNote {
+public:
+    explicit DamagedNote(const Damage& damage) : damage_(damage) {
+        std::filesystem::create_directory(folder.At(kBackups));
+        folder.Write(kBackups + "/" + kOlder, PatternImage(1));
+        folder.Write(kBackups + "/" + kNewest, PatternImage(2));
+        if (damage.size) folder.Write("UNIT1.DAT", Damaged());
+    }
+
+    std::vector<std::uint8_t> Damaged() const { return DamagedBytes(damage_.size.value_or(0)); }
+    bool missing() const { return !damage_.size; }
+
+    std::optional<Restored> Restore(std::optional<std::string> name, FileSystem& fs = NativeFileSystem()) {
+        return RestoreSlot(folder.path(), 1, std::move(name), log.Sink(), fs, Noon);
+    }
+
+    TestFolder folder;
+    MessageLog log;
+
+private:
+    Damage damage_;
+};
+
+class RestoreDamagedTest : public testing::TestWithParam<Damage> {};
+
+TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
+    DamagedNote note(GetParam());
+    const std::optional<Restored> restored = note.Restore(std::nullopt);
+    ASSERT_TRUE(restored) << note.log.messages.at(0).text;
+    EXPECT_TRUE(note.log.messages.empty());
+    EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+    EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
+    if (note.missing()) {
+        EXPECT_EQ(*restored, (Restored{kNewest, true, std::nullopt}));
+        EXPECT_EQ(RestoredText(1, *restored), "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました.");
+        EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
+        return;
+    }
+    EXPECT_EQ(*restored, (Restored{kNewest, true, kKept}));
+    EXPECT_EQ(RestoredText(1, *restored),
+              "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかった"
+              "ので, velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました.");
+    EXPECT_EQ(note.folder.Read(kBackups + "/" + kKept), note.Damaged());
+    EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest, kKept}));
+
+    // What was kept is no backup: not listed, and never put back.
+    const std::vector<BackupFile> listed = ListBackups(note.folder.path(), 1, note.log.Sink()).value();
+    EXPECT_EQ(listed, (std::vector<BackupFile>{{1, kOlder}, {1, kNewest}}));
+    EXPECT_FALSE(note.Restore(kKept));
+    ASSERT_EQ(note.log.messages.size(), 1u);
+    EXPECT_EQ(note.log.messages.front().text,
+              "UNIT1-20261216-120000-damaged.DAT は UNIT1.DAT のバックアップではありません. 何も書き込んでいません.");
+    EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+}
+
+TEST_P(RestoreDamagedTest, PutsTheNamedBackupBack) {
+    DamagedNote note(GetParam());
+    const std::optional<Restored> restored = note.Restore(kOlder);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->backup, kOlder);
+    EXPECT_EQ(restored->keptAs.has_value(), !note.missing());
+    EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+}
+
+std::string DamageName(const testing::TestParamInfo<Damage>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Notes, RestoreDamagedTest, testing::ValuesIn(kDamages), DamageName);
+
+const Damage kCutShort = kDamages[2];
+
+// Each restore over a damaged file keeps its content under a name of its own, whatever the clock
+// says; saves never prune what was kept.
+TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
+    DamagedNote note(kCutShort);
+    ASSERT_TRUE(note.Restore(std::nullopt));
+    note.folder.Write("UNIT1.DAT", DamagedBytes(50));
+    const std::optional<Restored> again = note.Restore(std::nullopt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->keptAs, "UNIT1-20261216-120000-damaged-2.DAT");
+    EXPECT_EQ(note.folder.Read(kBackups + "/UNIT1-20261216-120000-damaged-2.DAT"), DamagedBytes(50));
+
+    for (int save = 1; save <= 12; ++save) {
+        const UnitImage next = PatternImage(static_cast<std::uint8_t>(100 + save));
+        const auto putNext = [&next](UnitImage& image) { image = next; };
+        const auto at = [save] { return LocalTime{2026, 12, 17, 0, 0, save}; };
+        ASSERT_TRUE(EditSlot(note.folder.path(), 1, putNext, note.log.Sink(), NativeFileSystem(), at));
+    }
+    EXPECT_EQ(ListBackups(note.folder.path(), 1, note.log.Sink())->size(), 1 + kNewestBackupsKept);
+    EXPECT_EQ(note.folder.Read(kBackups + "/" + kKept), DamagedBytes(100));
+    EXPECT_EQ(note.folder.Read(kBackups + "/UNIT1-20261216-120000-damaged-2.DAT"), DamagedBytes(50));
+    EXPECT_TRUE(note.log.messages.empty());
+}
+
+// What stops a restore over a damaged note stops it before anything is written or kept.
+TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
+    struct Refusal {
+        const char* what;
+        std::function<void(DamagedNote&)> make;
+        std::optional<std::string> from;
+        std::string text;
+    };
+    const std::vector<Refusal> refusals = {
+        {"a damaged note that is read-only", [](DamagedNote& note) { note.folder.SetReadOnly("UNIT1.DAT"); },
+         std::nullopt, "Error : ファイルが開けませんでした."},
+        {"a folder in the note's place",
+         [](DamagedNote& note) {
+             std::filesystem::remove(note.folder.At("UNIT1.DAT"));
+             std::filesystem::create_directory(note.folder.At("UNIT1.DAT"));
+         },
+         std::nullopt, "Error : ファイルが開けませんでした."},
+        {"a newest backup of the wrong size",
+         [](DamagedNote& note) { note.folder.Write(kBackups + "/" + kNewest, DamagedBytes(13)); }, std::nullopt,
+         "バックアップ UNIT1-20261216-010000.DAT の大きさが 13 バイトです. ユニットファイルは 14000 "
+         "バイトのはずなので, "
+         "何も書き込んでいません."},
+        {"a backup that is not there", [](DamagedNote&) {}, "UNIT1-20261214-000000.DAT",
+         "バックアップ UNIT1-20261214-000000.DAT は velmoria-backup にありません. 何も書き込んでいません."},
+        {"no backup at all", [](DamagedNote& note) { std::filesystem::remove_all(note.folder.At(kBackups)); },
+         std::nullopt, "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません."},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        DamagedNote note(kCutShort);
+        refusal.make(note);
+        const auto before = note.folder.Snapshot();
+        EXPECT_FALSE(note.Restore(refusal.from));
+        ASSERT_EQ(note.log.messages.size(), 1u);
+        EXPECT_EQ(note.log.messages.front().text, refusal.text);
+        EXPECT_EQ(note.folder.Snapshot(), before);
+    }
+}
+
+// A file that another program makes while the missing one is being recreated stays as it made it.
+TEST(RestoreDamaged, NeverReplacesAFileThatAppearsMeanwhile) {
+    DamagedNote note(kDamages[0]);
+    const auto appear = [&note](const std::string&) { note.folder.Write("UNIT1.DAT", PatternImage(9)); };
+    FaultyFileSystem racing(FaultStep::CommitReplacement, appear);
+    EXPECT_FALSE(note.Restore(std::nullopt, racing));
+    ASSERT_EQ(note.log.messages.size(), 1u);
+    EXPECT_EQ(note.log.messages.front().text,
+              "UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. ノートをクリックして読み込み直して"
+              "ください.");
+    EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(9)));
+    EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
+    EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
+}
+
+#ifndef _WIN32
+// A damaged file that another program makes a unit file of between the restore's first look and
+// its hold is left as it is. (Windows lets no other program write the file while the look holds it.)
+TEST(RestoreDamaged, LeavesAFileThatBecameAUnitFileMeanwhile) {
+    DamagedNote note(kCutShort);
+    const std::string notePath = note.folder.path() + "/UNIT1.DAT";
+    int looks = 0;
+    // The first look finds the file cut short; by the time the restore holds it, it is whole.
+    const auto repair = [&](const std::string& path) {
+        if (path == notePath && ++looks == 2) note.folder.Write("UNIT1.DAT", PatternImage(9));
+    };
+    FaultyFileSystem racing(FaultStep::ReadNote, repair);
+    EXPECT_FALSE(note.Restore(std::nullopt, racing));
+    ASSERT_EQ(note.log.messages.size(), 1u);
+    EXPECT_EQ(note.log.messages.front().problem, NoteProblem::ChangedOnDisk);
+    EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(9)));
+    EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
+}
+#endif
+
+// A restore over a damaged or missing note that fails at any step leaves the note's file damaged
+// as it was or holding the backup, and the damaged content kept whenever it was replaced; nothing
+// else is left behind, and the restore run again goes through.
+struct FaultCase {
+    Damage damage;
+    test::FaultStepInfo step;
+};
+
+std::vector<FaultCase> FaultCases() {
+    std::vector<FaultCase> cases;
+    for (const Damage& damage : {kDamages[0], kCutShort}) {
+        for (const test::FaultStepInfo& step : test::kFaultSteps) cases.push_back({damage, step});
+    }
+    return cases;
+}
+
+class FailedRestoreTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FailedRestoreTest, LosesNothingAndGoesThroughWhenRunAgain) {
+    DamagedNote note(GetParam().damage);
+    FaultyFileSystem failing(GetParam().step.step, test::Throws());
+    std::optional<Restored> restored;
+    try {
+        restored = note.Restore(std::nullopt, failing);
+        // Either it went through, or it says why not, once.
+        EXPECT_EQ(note.log.messages.size(), restored ? 0u : 1u);
+    } catch (const FileError&) {
+        EXPECT_EQ(GetParam().step.step, FaultStep::ReadNote) << "only a failed read is thrown";
+    }
+
+    const bool holdsBackup = note.folder.Exists("UNIT1.DAT") && note.folder.Read("UNIT1.DAT") == Bytes(PatternImage(2));
+    const bool kept = note.folder.Exists(kBackups + "/" + kKept);
+    if (holdsBackup) {
+        EXPECT_EQ(kept, !note.missing()) << "the damaged content was replaced, but not kept";
+    } else if (note.missing()) {
+        EXPECT_FALSE(note.folder.Exists("UNIT1.DAT"));
+    } else {
+        EXPECT_EQ(note.folder.Read("UNIT1.DAT"), note.Damaged());
+    }
+    if (kept) {
+        EXPECT_EQ(note.folder.Read(kBackups + "/" + kKept), note.Damaged());
+    }
+    for (const std::string& name : note.folder.Entries()) EXPECT_TRUE(name == "UNIT1.DAT" || name == kBackups) << name;
+    for (const std::string& name : note.folder.Entries(kBackups)) {
+        EXPECT_TRUE(name == kOlder || name == kNewest || name == kKept) << name;
+    }
+
+    note.log.messages.clear();
+    ASSERT_TRUE(note.Restore(std::nullopt)) << note.log.messages.at(0).text;
+    EXPECT_TRUE(note.folder.Read("UNIT1.DAT") == Bytes(PatternImage(2)) ||
+                note.folder.Read("UNIT1.DAT") == Bytes(PatternImage(1)));
+}
+
+std::string FaultCaseName(const testing::TestParamInfo<FaultCase>& info) {
+    return std::string(info.param.damage.name) + std::string(info.param.step.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, FailedRestoreTest, testing::ValuesIn(FaultCases()), FaultCaseName);
+
+}  // namespace
+}  // namespace velmoria
