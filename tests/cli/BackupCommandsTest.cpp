@@ -283,7 +283,7 @@ protected:
     DamagedNote() {
         folder.Write("UNIT1.DAT", WithFlags(1, kOld));
         EXPECT_EQ(Run({"set", "--note", "1", "all.ground=on"}).status, 0);
-        backup = folder.Entries(kBackupFolder).at(0);
+        backup = folder.Entries(kBackups).at(0);
     }
 
     Outcome Run(Words words) const {
@@ -297,7 +297,7 @@ protected:
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.out, said + "\n" + Run({"show", "--note", "1"}).out);
         EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(1, kOld)));
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", std::string(kBackupFolder)}));
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
     }
 
     TestFolder folder;
@@ -308,7 +308,7 @@ TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
     const std::vector<std::uint8_t> cut(100, 0x5A);
     folder.Write("UNIT1.DAT", cut);
     const Outcome outcome = Run({"restore", "--note", "1"});
-    const std::vector<std::string> backups = folder.Entries(kBackupFolder);
+    const std::vector<std::string> backups = folder.Entries(kBackups);
     ASSERT_EQ(backups.size(), 2u);
     const std::string kept = backups.at(backups.at(0) == backup ? 1 : 0);
     EXPECT_TRUE(kept.starts_with("UNIT1-") && kept.ends_with("-damaged.DAT")) << kept;
@@ -325,7 +325,7 @@ TEST_F(DamagedNote, RestoreRecreatesADeletedNote) {
     std::filesystem::remove(folder.At("UNIT1.DAT"));
     const Outcome outcome = Run({"restore", "--note", "1", "--from", backup});
     ExpectRestored(outcome, backup + " を UNIT1.DAT に戻しました.");
-    EXPECT_EQ(folder.Entries(kBackupFolder), std::vector<std::string>{backup});
+    EXPECT_EQ(folder.Entries(kBackups), std::vector<std::string>{backup});
 }
 
 }  // namespace

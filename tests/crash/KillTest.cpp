@@ -118,7 +118,7 @@ const std::string kBackupName = "UNIT2-20261216-010000.DAT";
 void MakeDamagedNote(const TestFolder& folder, bool missing, const UnitImage& backup, const UnitImage& cut) {
     for (const std::string& name : folder.Entries()) std::filesystem::remove_all(folder.At(name));
     std::filesystem::create_directory(folder.At(kBackups));
-    folder.Write(kBackups + "/" + kBackupName, backup);
+    folder.Write(InBackups(kBackupName), backup);
     if (!missing) folder.Write(NoteFileName(kSlot), std::vector<std::uint8_t>(cut.begin(), cut.begin() + 100));
 }
 
@@ -168,7 +168,7 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
             if (entry == kBackupName || entry == ReplacementName(name)) continue;
             EXPECT_FALSE(missing) << "kill " << kill << ": " << entry;
             EXPECT_FALSE(BackupSlot(entry)) << "kill " << kill << ": " << entry;
-            EXPECT_EQ(folder.Read(kBackups + "/" + entry), damaged) << "kill " << kill << ": " << entry;
+            EXPECT_EQ(folder.Read(InBackups(entry)), damaged) << "kill " << kill << ": " << entry;
             kept = true;
         }
         if (restored) {
@@ -180,7 +180,7 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
         ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, kBackupName, log.Sink())) << "kill " << kill;
         ASSERT_EQ(folder.Read(name), Bytes(backup)) << "kill " << kill;
         ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
-        ASSERT_FALSE(folder.Exists(kBackups + "/" + ReplacementName(name))) << "kill " << kill;
+        ASSERT_FALSE(folder.Exists(InBackups(ReplacementName(name)))) << "kill " << kill;
     }
     EXPECT_TRUE(log.messages.empty());
     EXPECT_GT(killedMidRestore, 0);
