@@ -90,7 +90,6 @@ std::string ParserMessage(const std::string& english);
 std::string TryHelp(std::string_view program);
 
 // What the commands print.
-inline constexpr std::string_view kNoBackups = "バックアップはありません.";
 inline constexpr std::string_view kCorpsHeading = "部隊";
 inline constexpr std::string_view kUniformHeading = "全ユニット一致";
 inline constexpr std::string_view kSet = "✓";

@@ -200,7 +200,7 @@ ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, 
         ReadBackups(arguments, directory, streams, fs, noteProblems);
     if (!reports) return kNoteFailed;
     if (reports->empty() && !arguments.json) {
-        streams.out << texts::kNoBackups << '\n';
+        streams.out << kNoBackupsText << '\n';
         return kDone;
     }
     if (arguments.json) {

@@ -52,4 +52,8 @@ if(WIN32)
   set(velmoria_release_link -s -flto-partition=one LINKER:--gc-sections LINKER:--no-insert-timestamp)
   target_compile_options(velmoria_settings INTERFACE "$<$<CONFIG:Release>:${velmoria_release_compile}>")
   target_link_options(velmoria_settings INTERFACE "$<$<CONFIG:Release>:${velmoria_release_link}>")
+elseif(NOT APPLE)
+  # A native Release build (the `release` and `bench` presets) is stripped as it links. Apple's
+  # linker strips nothing so: there `cmake --install --strip` strips what it installs.
+  target_link_options(velmoria_settings INTERFACE "$<$<CONFIG:Release>:-s>")
 endif()

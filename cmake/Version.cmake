@@ -5,6 +5,10 @@
 if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "project(VERSION) needs four numbers, as the version record has: ${PROJECT_VERSION}")
 endif()
+# CHANGELOG.md's newest section names the same version; the configure step runs again when it changes.
+include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
+velmoria_check_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 # The copyright holder and year are written once, in LICENSE; the resources take them from there.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE velmoria_copyright REGEX "^Copyright \\(c\\) [0-9]+ .+$" LIMIT_COUNT 1)

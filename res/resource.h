@@ -4,6 +4,8 @@
 #define IDD_ABOUT 100
 #define IDS_ABOUT_MENU 101
 #define IDD_MAIN 102
+#define IDD_BACKUPS 103
+#define IDS_BACKUPS_MENU 104
 #define IDI_APP 128
 
 #define IDC_NOTE_LIST 1000
@@ -20,5 +22,11 @@
 #define IDC_ENGINEERS_GROUP 1014
 #define IDC_ENGINEERS_AIR 1015
 
-// The about box's entry in the window's system menu.
+// The backups dialog's controls.
+#define IDC_BACKUP_LIST 1020
+#define IDC_BACKUP_NOTE 1021
+#define IDC_BACKUP_STATUS 1022
+
+// The entries the main window adds to its system menu, in the order they stand there.
+#define IDM_SHOW_BACKUPS 0x0020
 #define IDM_SHOW_ABOUT 0x0010

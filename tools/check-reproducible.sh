@@ -7,7 +7,7 @@
 # changes are not built; commit first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --tests
 
 commit=$(git rev-parse HEAD)
 version=$(sed -n 's/^project(Velmoria VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

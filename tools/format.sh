@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays out every C++ source of the repository as .clang-format says, with the clang-format version
-# that tools/setup.sh installs (another version lays out differently). With --check it changes
-# nothing, lists the files that differ and exits 1 when there are any.
+# that tools/setup.sh --tests installs (another version lays out differently). With --check it
+# changes nothing, lists the files that differ and exits 1 when there are any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 format=clang-format-14

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
-tools/setup.sh
+tools/setup.sh --tests
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null

@@ -1,30 +1,69 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12, only when it is missing, and prepares the
-# project's own Wine prefix with Japanese fonts standing in for the Windows UI fonts, able to run both
-# the 64-bit and the 32-bit programs. Idempotent, and quick when everything is already there. With
-# --bench it also installs what only the benchmarks need.
+# Installs with apt-get what is missing on Debian 12, then prepares the project's own Wine prefix.
+# Idempotent, and quiet when everything is there.
+#   tools/setup.sh          what tools/run.sh needs: the 64-bit editor's build, the sample game folder
+#                           and the screenshot under 64-bit Wine. Changes nothing on the machine beyond
+#                           packages; the Wine prefix is in the user's cache.
+#   tools/setup.sh --tests  also what the tests and the release need: the native build, the 32-bit
+#                           build and 32-bit Wine, fuzzing, the layout check, the release. This
+#                           adds the i386 architecture, and where the kernel runs no 32-bit programs,
+#                           the apt source bookworm-backports and a binfmt_misc entry; it says so in a
+#                           line when it does.
+#   tools/setup.sh --bench  also Google Benchmark, for tools/bench.sh.
+# The Wine prefix comes last (tools/wine-prefix.sh), unless --no-wine-prefix leaves it to the caller,
+# as tools/run.sh does to make it while the editor builds.
 set -euo pipefail
 
+# The 64-bit editor and its window test driver, cross-compiled (the Windows preset configures the
+# tests, which need GoogleTest's sources, CLI11 and nlohmann/json); the sample game; Wine on a
+# virtual display, with a Japanese font; the screenshot's PNG.
 packages=(
-  cmake ninja-build g++ libgtest-dev googletest libcli11-dev nlohmann-json3-dev
-  wine64 wine32:i386 xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic python3 zip strace
-  clang-16 libclang-rt-16-dev
-  # The layout check: clang-format's output differs from version to version, so one is named.
-  clang-format-14
+  cmake ninja-build googletest libcli11-dev nlohmann-json3-dev
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  wine64 xvfb x11-utils fonts-ipafont-gothic python3 imagemagick
 )
-# The same MinGW-w64 packages for each architecture built, with the POSIX thread model.
-for arch in x86-64 i686; do
-  packages+=("gcc-mingw-w64-$arch-posix" "g++-mingw-w64-$arch-posix" "binutils-mingw-w64-$arch" "mingw-w64-$arch-dev")
+# The native build and its tests (the traced save needs strace); the 32-bit build with the same
+# MinGW-w64 packages for i686 and 32-bit Wine; the fuzz targets (clang 16); the layout check, whose
+# output differs from version to version, so one is named; the player's guide (Markdown to HTML);
+# the reproducibility check's listing of the ZIPs.
+test_packages=(
+  g++ libgtest-dev strace
+  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev wine32:i386
+  clang-16 libclang-rt-16-dev clang-format-14 cmark-gfm unzip
+)
+tests=no
+wine_prefix=yes
+for arg in "$@"; do
+  case "$arg" in
+    --tests) tests=yes; packages+=("${test_packages[@]}") ;;
+    --bench) tests=yes; packages+=("${test_packages[@]}" libbenchmark-dev) ;;
+    --no-wine-prefix) wine_prefix=no ;;
+    *) echo "usage: tools/setup.sh [--tests | --bench] [--no-wine-prefix]" >&2; exit 2 ;;
+  esac
 done
-if [ "${1:-}" = --bench ]; then packages+=(libbenchmark-dev); fi
 
 sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+here=$(cd "$(dirname "$0")" && pwd)
+
+# What this run changed on the machine beyond packages, said in one line as it ends, however it ends.
+changed=()
+say_changes() {
+  [ ${#changed[@]} -gt 0 ] || return 0
+  local text=${changed[0]} change
+  for change in "${changed[@]:1}"; do text+="; $change"; done
+  echo "setup: beyond packages, this machine now has $text"
+}
+trap say_changes EXIT
+
 # 32-bit Wine is a package of the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  echo "setup: adding the i386 architecture"
+if [ "$tests" = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
+  changed+=("the i386 architecture (32-bit Wine is an i386 package)")
 fi
 
+# dpkg flushes every file it unpacks to disk before the next; without that it unpacks several times
+# faster on a busy disk, and a crash in the middle of an install at worst means installing again.
+dpkg_fast=(-o Dpkg::Options::=--force-unsafe-io)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -33,25 +72,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $sudo apt-get install -y -qq --no-install-recommends "${dpkg_fast[@]}" "${missing[@]}" >/dev/null
 fi
-
-here=$(cd "$(dirname "$0")" && pwd)
 
 # 32-bit Wine is a 32-bit Linux program, which the kernels of some virtual machines cannot run. There
 # QEMU's user-mode emulator runs it, registered with the kernel for 32-bit x86 programs. Debian 12's
 # QEMU (7.2) cannot give Wine the memory it reserves without a minute's work for every program;
 # bookworm-backports has one that can.
-if ! "$here/wine-run" --runs-32-bit 2>/dev/null; then
+if [ "$tests" = yes ] && ! "$here/wine-run" --runs-32-bit 2>/dev/null; then
   if ! dpkg --compare-versions "$(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null || echo 0)" ge 1:8; then
     echo "setup: this kernel runs no 32-bit programs; installing QEMU's emulator from bookworm-backports"
     if ! grep -rqs bookworm-backports /etc/apt/sources.list /etc/apt/sources.list.d; then
       printf 'Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
         $sudo tee /etc/apt/sources.list.d/bookworm-backports.sources >/dev/null
+      changed+=("the apt source bookworm-backports (for a QEMU that starts 32-bit Wine in a second, not a minute)")
     fi
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends -t bookworm-backports qemu-user-static >/dev/null
+    $sudo apt-get install -y -qq --no-install-recommends "${dpkg_fast[@]}" -t bookworm-backports qemu-user-static >/dev/null
   fi
   binfmt=/proc/sys/fs/binfmt_misc
   [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
@@ -61,48 +99,7 @@ if ! "$here/wine-run" --runs-32-bit 2>/dev/null; then
   magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
   echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" | $sudo tee "$binfmt/register" >/dev/null
+  changed+=("a binfmt_misc entry, until the next boot, that has QEMU run 32-bit x86 programs (this kernel runs none itself)")
   "$here/wine-run" --runs-32-bit
 fi
-# Wine sees the Unix root as drive Z:.
-winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
-prefix="${VELMORIA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmoria/wine}"
-stamp="$prefix/.velmoria-ready-3"
-# A prefix made before 32-bit Wine was installed has no 32-bit system folder, and every 32-bit
-# program fails in it with "could not load kernel32.dll". Wine's update of the prefix fills the
-# folder in place, but only in the bootstrap mode that a new prefix is made in: otherwise the 32-bit
-# installer it starts cannot load kernel32.dll either. The update also puts Wine's own font
-# settings back, so the stamp goes and they are made again below.
-if [ -f "$stamp" ] && [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ] \
-  && "$here/wine-run" --runs-32-bit 2>/dev/null; then
-  echo "setup: adding 32-bit Windows to the Wine prefix $prefix"
-  WINEBOOTSTRAPMODE=1 "$here/wine-run" wineboot --update >/dev/null 2>&1 || true
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
-  rm -f "$stamp"
-fi
-if [ ! -f "$stamp" ]; then
-  echo "setup: preparing the Wine prefix $prefix"
-  mkdir -p "$prefix"
-  "$here/wine-run" wineboot --init >/dev/null 2>&1 || true
-  # Stand-ins for the fonts the program names, so that Japanese text renders under Wine. The
-  # registry file is UTF-16, so the Japanese face names survive whatever the locale is.
-  reg=$(mktemp --suffix=.reg)
-  {
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-    for face in "ＭＳ ゴシック" "MS Gothic"; do
-      printf '"%s"="IPAGothic"\r\n' "$face"
-    done
-    # The proportional UI faces get the proportional stand-in.
-    for face in "MS UI Gothic" "ＭＳ Ｐゴシック" "MS PGothic" "Meiryo UI" "Yu Gothic UI"; do
-      printf '"%s"="IPAPGothic"\r\n' "$face"
-    done
-    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
-    printf '"MS Shell Dlg"="IPAPGothic"\r\n"MS Shell Dlg 2"="IPAPGothic"\r\n'
-    # Wine draws the window frames itself, so that a virtual display with no window manager
-    # still shows captions and system menus.
-    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n"Managed"="N"\r\n'
-  } | iconv -f UTF-8 -t UTF-16 > "$reg"
-  "$here/wine-run" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1
-  rm -f "$reg"
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
-  touch "$stamp"
-fi
+[ "$wine_prefix" = no ] || "$here/wine-prefix.sh"

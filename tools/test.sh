@@ -3,7 +3,7 @@
 # under the sanitizers, the fuzz targets briefly, and each architecture's Windows programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --tests
 
 # Every C++ source as .clang-format lays it out; `tools/format.sh` lays them out so.
 tools/format.sh --check

@@ -39,3 +39,7 @@ void CUnitEditorApp::ReportException(std::exception_ptr error) const {
         CWinApp::ReportException(std::current_exception());
     }
 }
+
+velmoria::MessageSink ApplicationMessages() {
+    return [](const velmoria::NoteMessage& message) { AfxGetApp()->MessageBox(velmoria::Widen(message.text)); };
+}

@@ -1,14 +1,17 @@
 #include "UnitEditorDlg.h"
 
 #include "AboutBox.h"
+#include "BackupsDlg.h"
 #include "CorpsControls.h"
 #include "ModulePath.h"
 #include "NoteFile.h"
+#include "UnitEditorApp.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
 #include "framework/CMenu.h"
 #include "framework/CPaintDC.h"
 #include "framework/CWinApp.h"
+#include "framework/ResourceString.h"
 #include "resource.h"
 
 using velmoria::Corps;
@@ -20,6 +23,17 @@ using velmoria::kAllCorps;
 using velmoria::kFlagTable;
 
 namespace {
+
+struct SystemMenuEntry {
+    UINT text;  // in the string table
+    UINT command;
+};
+
+// What the window adds to its system menu, after a separator, in this order.
+constexpr std::array<SystemMenuEntry, 2> kSystemMenuEntries = {{
+    {IDS_BACKUPS_MENU, IDM_SHOW_BACKUPS},
+    {IDS_ABOUT_MENU, IDM_SHOW_ABOUT},
+}};
 
 // The executable's folder: its path cut at the last backslash. A program at a drive's root gets
 // the bare drive, which the file layer reads as that drive's root.
@@ -36,6 +50,11 @@ const std::array<CommandEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kCommandMap = 
 
 const std::array<NotifyEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kNotifyMap = {{
     {IDC_NOTE_LIST, static_cast<UINT>(NM_CLICK), &CUnitEditorDlg::OnNoteClick},
+}};
+
+const std::array<SysCommandEntry<CUnitEditorDlg>, 2> CUnitEditorDlg::kSysCommandMap = {{
+    {IDM_SHOW_BACKUPS, &CUnitEditorDlg::OnShowBackups},
+    {IDM_SHOW_ABOUT, &CUnitEditorDlg::OnShowAbout},
 }};
 
 CUnitEditorDlg::CUnitEditorDlg(CWnd* parent)
@@ -56,7 +75,7 @@ void CUnitEditorDlg::DoDataExchange() {
 
 BOOL CUnitEditorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    AddAboutMenuEntry();
+    AddSystemMenuEntries();
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     SetWindowText(std::wstring(UnitEditorTexts::kTitle));
@@ -66,14 +85,18 @@ BOOL CUnitEditorDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CUnitEditorDlg::AddAboutMenuEntry() const {
+// An entry whose text cannot be loaded is left out; so is the separator when all are.
+void CUnitEditorDlg::AddSystemMenuEntries() const {
     const CMenu systemMenu = CMenu::SystemMenuOf(m_hWnd);
     if (!systemMenu) return;
-    const wchar_t* text = nullptr;
-    const int length = ::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUT_MENU, reinterpret_cast<LPWSTR>(&text), 0);
-    if (length <= 0) return;
-    systemMenu.AppendSeparator();
-    systemMenu.AppendItem(IDM_SHOW_ABOUT, std::wstring(text, static_cast<std::size_t>(length)));
+    bool separated = false;
+    for (const SystemMenuEntry& entry : kSystemMenuEntries) {
+        const std::wstring text = LoadResourceString(entry.text);
+        if (text.empty()) continue;
+        if (!separated) systemMenu.AppendSeparator();
+        separated = true;
+        systemMenu.AppendItem(entry.command, text);
+    }
 }
 
 void CUnitEditorDlg::ApplyControlFont() {
@@ -106,18 +129,18 @@ bool CUnitEditorDlg::OnNotify(NMHDR* header, LRESULT* result) {
     return RouteNotify<CUnitEditorDlg>(*this, kNotifyMap, header, result);
 }
 
-velmoria::MessageSink CUnitEditorDlg::Messages() const {
-    return [](const velmoria::NoteMessage& message) { AfxGetApp()->MessageBox(velmoria::Widen(message.text)); };
-}
-
 // Only a mouse click in the list picks a note; moving the selection with the keys does not.
 void CUnitEditorDlg::OnNoteClick(NMHDR*, LRESULT* result) {
     *result = 0;
     m_slot = m_noteList.GetSelectionMark();
+    LoadNote();
+}
+
+void CUnitEditorDlg::LoadNote() {
     // The boxes show a note's flags only while its data is loaded, also if the load throws.
     m_onDisk.reset();
     ClearCorpsFlags();
-    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, Messages())) return;
+    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, ApplicationMessages())) return;
     m_onDisk = m_image;
     ShowCorpsFlags();
 }
@@ -128,7 +151,7 @@ void CUnitEditorDlg::OnChange() {
         return;
     }
     for (Corps corps : kAllCorps) velmoria::ApplyCorpsFlags(m_image, corps, CheckedFlags(corps));
-    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, Messages())) m_onDisk = m_image;
+    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, ApplicationMessages())) m_onDisk = m_image;
 }
 
 void CUnitEditorDlg::ShowCorpsFlags() const {
@@ -157,10 +180,22 @@ CorpsFlags CUnitEditorDlg::CheckedFlags(Corps corps) const {
 }
 
 bool CUnitEditorDlg::OnSysCommand(UINT command, LPARAM) {
-    if ((command & 0xFFF0) != IDM_SHOW_ABOUT) return false;
+    return RouteSysCommand<CUnitEditorDlg>(*this, kSysCommandMap, command);
+}
+
+void CUnitEditorDlg::OnShowAbout() {
     CAboutBox about;
     about.DoModal();
-    return true;
+}
+
+// Opens on the note last clicked, or the first; a restore of the note the window shows is loaded
+// again as a click would, so that the boxes show it and the next change saves over it.
+void CUnitEditorDlg::OnShowBackups() {
+    const auto reloadIfShown = [this](velmoria::NoteSlot restored) {
+        if (restored == m_slot) LoadNote();
+    };
+    CBackupsDlg backups(m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote, reloadIfShown);
+    backups.DoModal();
 }
 
 // Minimised, the window shows the application icon in the middle of its client area.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CorpsTable.h"
-#include "NoteMessages.h"
+#include "NoteSlot.h"
 #include "UnitImage.h"
 #include "framework/CDialog.h"
 #include "framework/CFont.h"
@@ -31,17 +31,20 @@ protected:
 private:
     void OnNoteClick(NMHDR* header, LRESULT* result);
     void OnChange();
+    void OnShowBackups();
+    void OnShowAbout();
 
-    void AddAboutMenuEntry() const;
+    void AddSystemMenuEntries() const;
+    void LoadNote();
     void ApplyControlFont();
     void FillNoteList() const;
     void ShowCorpsFlags() const;
     void ClearCorpsFlags() const;
     velmoria::CorpsFlags CheckedFlags(velmoria::Corps corps) const;
-    velmoria::MessageSink Messages() const;
 
     static const std::array<CommandEntry<CUnitEditorDlg>, 1> kCommandMap;
     static const std::array<NotifyEntry<CUnitEditorDlg>, 1> kNotifyMap;
+    static const std::array<SysCommandEntry<CUnitEditorDlg>, 2> kSysCommandMap;
 
     HICON m_hIcon;
     std::string m_programFolder;  // UTF-8

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "NoteSlot.h"
 #include "Restored.h"
@@ -54,5 +55,8 @@ NoteMessage BackupNotAFileMessage(const std::string& name);
 
 // What a restore of the note did, in the words the restore command prints and the window shows.
 std::string RestoredText(NoteSlot slot, const Restored& restored);
+
+// What the backups command and the window's backup list say of a note that has no backups.
+inline constexpr std::string_view kNoBackupsText = "バックアップはありません.";
 
 }  // namespace velmoria

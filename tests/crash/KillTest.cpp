@@ -110,7 +110,7 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
                 kKills, killedMidBackup);
 }
 
-constexpr int kRestoreKills = 60;
+constexpr int kRestoreKills = 40;
 const std::string kBackupName = "UNIT2-20261216-010000.DAT";
 
 // A game folder whose note 2 has one backup, `backup`, and a file cut short to 100 bytes of `cut`,

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "CorpsControls.h"
 #include "CorpsTable.h"
+#include "EditorBoxes.h"
 #include "FileSystem.h"
 #include "WideText.h"
 #include "WindowDriver.h"
@@ -47,16 +47,7 @@ protected:
         editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), elsewhere.At("."));
     }
 
-    void ExpectBoxesShow(const UnitImage& image) const {
-        for (Corps corps : kAllCorps) {
-            const CorpsFlags flags = ReadCorpsFlags(image, corps);
-            for (const FlagInfo& flag : kFlagTable) {
-                EXPECT_EQ(editor->Checked(kCorpsControls[CorpsIndex(corps)].boxes[FlagIndex(flag.flag)]),
-                          flags.*flag.member)
-                    << CorpsTable(corps).key << "." << flag.key;
-            }
-        }
-    }
+    void ExpectBoxesShow(const UnitImage& image) const { test::ExpectBoxesShow(*editor, image); }
 
     void ExpectAllBoxesClear() const { ExpectBoxesShow(UnitImage{}); }
 

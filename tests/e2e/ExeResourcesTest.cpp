@@ -1,4 +1,4 @@
-// What Velmoria.exe carries: its dialogs as laid out, with the core's captions, its string, icon,
+// What Velmoria.exe carries: its dialogs as laid out, with the core's captions, its strings, icon,
 // version record and manifest, all Japanese; and that it and velmoria-cli.exe are for the
 // architecture built and need no DLL beside Windows's own. The script writes the style words by
 // name; here they are the numbers they must come to, so that a wrong name shows. The version is the
@@ -239,12 +239,35 @@ TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     EXPECT_EQ(dialog.items[3], (Item{0x50030001, 178, 7, 50, 16, IDOK, L"BUTTON", L"OK"}));
 }
 
-TEST_F(ExeResources, AboutMenuStringIsJapanese) {
-    const auto bytes = Resource(RT_STRING, IDS_ABOUT_MENU / 16 + 1);
-    ASSERT_FALSE(bytes.empty());
-    wchar_t text[64] = {};
-    ASSERT_GT(::LoadStringW(module, IDS_ABOUT_MENU, text, 64), 0);
-    EXPECT_EQ(std::wstring(text), L"バージョン情報 Velmoria(&A)...");
+TEST_F(ExeResources, BackupsDialogIsLaidOutAsDesigned) {
+    const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_BACKUPS));
+    EXPECT_EQ(dialog.frame,
+              (Frame{0x90C800C0, 0, 420, 207, L"バックアップから戻す", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
+
+    // In template order, which is also the tab order: the note list, the backup list, the buttons.
+    const std::vector<Item> expected = {
+        {0x50020000, 7, 9, 36, 8, -1, L"STATIC", L"ノート(&N):"},
+        {0x50210003, 46, 7, 90, 80, IDC_BACKUP_NOTE, L"COMBOBOX", L""},
+        {0x5081800D, 7, 24, 406, 124, IDC_BACKUP_LIST, L"SYSLISTVIEW32", L""},
+        {0x50000080, 7, 154, 406, 24, IDC_BACKUP_STATUS, L"STATIC", L""},
+        {0x50010001, 309, 186, 50, 14, IDOK, L"BUTTON", L"戻す"},
+        {0x50010000, 363, 186, 50, 14, IDCANCEL, L"BUTTON", L"閉じる"},
+    };
+    EXPECT_EQ(dialog.items, expected);
+}
+
+// The system menu's entries, in the order the window adds them.
+TEST_F(ExeResources, SystemMenuStringsAreJapanese) {
+    const std::pair<int, std::wstring> strings[] = {
+        {IDS_BACKUPS_MENU, L"バックアップから戻す(&B)..."},
+        {IDS_ABOUT_MENU, L"バージョン情報 Velmoria(&A)..."},
+    };
+    for (const auto& [id, expected] : strings) {
+        EXPECT_FALSE(Resource(RT_STRING, id / 16 + 1).empty()) << id;
+        wchar_t text[64] = {};
+        ASSERT_GT(::LoadStringW(module, static_cast<UINT>(id), text, 64), 0) << id;
+        EXPECT_EQ(std::wstring(text), expected);
+    }
 }
 
 TEST_F(ExeResources, IconGroupHoldsTwo24BitImages) {

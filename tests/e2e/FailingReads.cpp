@@ -1,8 +1,11 @@
 // The file layer of the test build of the editor, in place of the Win32 one: every note is there and
-// opens, and then its read fails as a breaking disk would fail it. Nothing else is ever asked of it.
-// The real layer reads real disks, where no test can make a read fail after the open.
+// opens, and then its read fails as a breaking disk would fail it; the backup folder is there, and
+// cannot be opened. Nothing else is ever asked of it. The real layer reads real disks, where no
+// test can make a read fail after the open, nor (under Wine, which lets its root user into every
+// folder) keep a folder from being listed.
 #include <stdexcept>
 
+#include "BackupFolder.h"
 #include "FileError.h"
 #include "FileSystem.h"
 
@@ -26,7 +29,7 @@ public:
     explicit FailingFolder(std::string path) : path_(std::move(path)) {}
 
     std::string FullPath(std::string_view name) const override { return path_ + "\\" + std::string(name); }
-    EntryInfo Inspect(std::string_view) override { return {.exists = true}; }
+    EntryInfo Inspect(std::string_view name) override { return {.exists = true, .directory = name == kBackupFolder}; }
     std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
         return std::make_unique<FailingRead>(FullPath(name));
     }
@@ -37,7 +40,7 @@ public:
     void DiscardReplacement(std::string_view) noexcept override {}
     std::unique_ptr<Folder> MakeSubfolder(std::string_view) override { NotAsked(); }
     void RemoveEmptySubfolder(std::string_view) noexcept override {}
-    std::unique_ptr<Folder> OpenSubfolder(std::string_view) override { NotAsked(); }
+    std::unique_ptr<Folder> OpenSubfolder(std::string_view) override { return nullptr; }
     std::vector<std::string> ListFiles() override { NotAsked(); }
     std::unique_ptr<HeldFile> OpenForReading(std::string_view) override { NotAsked(); }
     std::unique_ptr<ReplacementFile> CreateWritable(std::string_view) override { NotAsked(); }

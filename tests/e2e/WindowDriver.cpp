@@ -228,79 +228,145 @@ EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesy
 
 std::wstring EditorProcess::Text(HWND window) const { return WindowText(window); }
 
-int EditorProcess::RowCount() const {
-    return static_cast<int>(::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMCOUNT, 0, 0));
+HWND EditorProcess::Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main_, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
 }
 
-std::wstring EditorProcess::RowText(int row) const {
-    constexpr std::size_t kChars = 128;
+HWND EditorProcess::NoteList() const { return Control(IDC_NOTE_LIST); }
+
+int EditorProcess::RowCount(HWND list) const { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+int EditorProcess::ColumnCount(HWND list) const {
+    const auto header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    return static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+}
+
+std::wstring EditorProcess::ItemText(HWND list, int row, int column) const {
+    constexpr std::size_t kChars = 256;
     RemoteMemory memory(editor_.Handle(), sizeof(LVITEMW) + kChars * sizeof(wchar_t));
     LVITEMW item{};
-    item.iSubItem = 0;
+    item.iSubItem = column;
     item.cchTextMax = kChars;
     item.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVITEMW)));
     memory.Write(&item, sizeof(item));
-    const auto length =
-        ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.address());
+    const auto length = ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), memory.address());
     std::wstring text(static_cast<std::size_t>(length), L'\0');
     memory.Read(text.data(), text.size() * sizeof(wchar_t), sizeof(LVITEMW));
     return text;
 }
 
-std::wstring EditorProcess::ColumnHeading() const {
+std::wstring EditorProcess::ColumnHeading(HWND list, int column) const {
     constexpr std::size_t kChars = 128;
     RemoteMemory memory(editor_.Handle(), sizeof(LVCOLUMNW) + kChars * sizeof(wchar_t));
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT;
-    column.cchTextMax = kChars;
-    column.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVCOLUMNW)));
-    memory.Write(&column, sizeof(column));
-    if (!::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETCOLUMNW, 0, memory.address())) return {};
+    LVCOLUMNW lvColumn{};
+    lvColumn.mask = LVCF_TEXT;
+    lvColumn.cchTextMax = kChars;
+    lvColumn.pszText = reinterpret_cast<LPWSTR>(memory.address(sizeof(LVCOLUMNW)));
+    memory.Write(&lvColumn, sizeof(lvColumn));
+    if (!::SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), memory.address())) return {};
     std::vector<wchar_t> text(kChars);
     memory.Read(text.data(), kChars * sizeof(wchar_t), sizeof(LVCOLUMNW));
     return text.data();
 }
 
-RECT EditorProcess::RowScreenRect(int row) const {
+RECT EditorProcess::RowScreenRect(HWND list, int row) const {
     RemoteMemory memory(editor_.Handle(), sizeof(RECT));
     RECT rect{};
     rect.left = LVIR_BOUNDS;
     memory.Write(&rect, sizeof(rect));
-    ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.address());
+    ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), memory.address());
     memory.Read(&rect, sizeof(rect));
-    ::MapWindowPoints(Control(IDC_NOTE_LIST), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }
 
 int EditorProcess::SelectionMark() const {
-    return static_cast<int>(::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETSELECTIONMARK, 0, 0));
+    return static_cast<int>(::SendMessageW(NoteList(), LVM_GETSELECTIONMARK, 0, 0));
 }
 
-int EditorProcess::SelectedRow() const {
+int EditorProcess::SelectedRow(HWND list) const {
     return static_cast<int>(
-        ::SendMessageW(Control(IDC_NOTE_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+        ::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
-void EditorProcess::ClickRow(int row) {
-    const RECT rect = RowScreenRect(row);
+void EditorProcess::ClickRow(HWND list, int row) {
+    const RECT rect = RowScreenRect(list, row);
     ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void EditorProcess::DoubleClickRow(HWND list, int row) {
+    const RECT rect = RowScreenRect(list, row);
+    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, 2);
 }
 
 void EditorProcess::ClickListBelowRows() {
     const RECT last = RowScreenRect(RowCount() - 1);
     RECT list{};
-    ::GetWindowRect(Control(IDC_NOTE_LIST), &list);
+    ::GetWindowRect(NoteList(), &list);
     ClickAt({(last.left + last.right) / 2, (last.bottom + list.bottom) / 2});
+}
+
+std::vector<std::wstring> EditorProcess::DropDownRows(HWND comboBox) const {
+    std::vector<std::wstring> rows;
+    const auto count = ::SendMessageW(comboBox, CB_GETCOUNT, 0, 0);
+    for (WPARAM row = 0; row < static_cast<WPARAM>(std::max<LRESULT>(count, 0)); ++row) {
+        std::wstring text(static_cast<std::size_t>(::SendMessageW(comboBox, CB_GETLBTEXTLEN, row, 0)) + 1, L'\0');
+        const auto length = ::SendMessageW(comboBox, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::wstring EditorProcess::DropDownChoice(HWND comboBox) const {
+    const auto chosen = ::SendMessageW(comboBox, CB_GETCURSEL, 0, 0);
+    const std::vector<std::wstring> rows = DropDownRows(comboBox);
+    return chosen >= 0 && static_cast<std::size_t>(chosen) < rows.size() ? rows[static_cast<std::size_t>(chosen)] : L"";
+}
+
+// The list a drop-down shows while it is open is a window of its own, of the class ComboLBox.
+void EditorProcess::ChooseFromDropDown(HWND comboBox, int row) {
+    ClickWindow(comboBox);
+    HWND shown = nullptr;
+    const auto dropped = [&] {
+        shown = FindShownDialog({.processId = editor_.Id(), .owner = std::nullopt, .windowClass = L"ComboLBox"});
+        return shown != nullptr;
+    };
+    if (!WaitFor(dropped)) throw std::runtime_error("the drop-down list did not open");
+    // The rows stand one under another from the top of its client area, all of one height.
+    const auto top = ::SendMessageW(shown, LB_GETTOPINDEX, 0, 0);
+    const auto height = static_cast<int>(::SendMessageW(shown, LB_GETITEMHEIGHT, 0, 0));
+    RECT client{};
+    ::GetClientRect(shown, &client);
+    POINT point{(client.left + client.right) / 2, static_cast<int>((row - top) * height + height / 2)};
+    ::ClientToScreen(shown, &point);
+    ClickAt(point);
 }
 
 bool EditorProcess::Checked(int boxId) const {
     return ::SendMessageW(Control(boxId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void EditorProcess::ClickControl(int id) {
+void EditorProcess::ClickWindow(HWND window) {
     RECT rect{};
-    ::GetWindowRect(Control(id), &rect);
+    ::GetWindowRect(window, &rect);
     ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+// The icon's place is asked of the window itself, along the middle of its caption.
+void EditorProcess::ClickSystemMenuIcon() {
+    RECT window{};
+    ::GetWindowRect(main_, &window);
+    const int y = window.top + ::GetSystemMetrics(SM_CYFIXEDFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+    std::vector<int> onIcon;
+    for (int x = window.left; x < window.left + 2 * ::GetSystemMetrics(SM_CYCAPTION); ++x) {
+        if (::SendMessageW(main_, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTSYSMENU) onIcon.push_back(x);
+    }
+    if (onIcon.empty()) throw std::runtime_error("the window's caption shows no system-menu icon");
+    ClickAt({onIcon[onIcon.size() / 2], y});
 }
 
 // A window gets WM_PAINT only once its thread has handled the input and the messages queued ahead of
@@ -333,7 +399,7 @@ void EditorProcess::KeepClicksApart(POINT screen) const {
     std::this_thread::sleep_until(lastClickTime_ + std::chrono::milliseconds(::GetDoubleClickTime()) + kClockSlack);
 }
 
-void EditorProcess::ClickAt(POINT screen) {
+void EditorProcess::ClickAt(POINT screen, int clicks) {
     KeepClicksApart(screen);
     BringToFront();
     // The pointer is put in place first, and the click sent once it is there: under Wine, a window
@@ -345,7 +411,12 @@ void EditorProcess::ClickAt(POINT screen) {
         return ::GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y;
     };
     if (!WaitFor(cursorThere)) throw std::runtime_error("the mouse pointer did not stay where it was put");
-    SendInputs({MouseAt(screen, MOUSEEVENTF_LEFTDOWN), MouseAt(screen, MOUSEEVENTF_LEFTUP)});
+    std::vector<INPUT> presses;
+    for (int click = 0; click < clicks; ++click) {
+        presses.push_back(MouseAt(screen, MOUSEEVENTF_LEFTDOWN));
+        presses.push_back(MouseAt(screen, MOUSEEVENTF_LEFTUP));
+    }
+    SendInputs(std::move(presses));
     lastClick_ = screen;
     lastClickTime_ = std::chrono::steady_clock::now();
     AwaitHandled();

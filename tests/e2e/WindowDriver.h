@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/ChildProcess.h"
 
@@ -47,22 +48,42 @@ public:
     EditorProcess& operator=(const EditorProcess&) = delete;
 
     HWND main() const { return main_; }
+    // The window that has the keyboard focus in the editor.
+    HWND Focus() const;
     HWND Control(int id) const { return ::GetDlgItem(main_, id); }
     std::wstring Text(HWND window) const;
 
-    // The list.
-    int RowCount() const;
-    std::wstring RowText(int row) const;
-    std::wstring ColumnHeading() const;
-    RECT RowScreenRect(int row) const;
+    // The main window's list of notes.
+    int RowCount() const { return RowCount(NoteList()); }
+    std::wstring RowText(int row) const { return ItemText(NoteList(), row, 0); }
+    std::wstring ColumnHeading() const { return ColumnHeading(NoteList(), 0); }
+    RECT RowScreenRect(int row) const { return RowScreenRect(NoteList(), row); }
     int SelectionMark() const;
-    int SelectedRow() const;  // the first selected row, -1 when none
-    void ClickRow(int row);
+    int SelectedRow() const { return SelectedRow(NoteList()); }  // the first selected row, -1 when none
+    void ClickRow(int row) { ClickRow(NoteList(), row); }
     void ClickListBelowRows();
+
+    // Any list view of the program, such as one in a dialog it shows.
+    int RowCount(HWND list) const;
+    int ColumnCount(HWND list) const;
+    std::wstring ItemText(HWND list, int row, int column) const;
+    std::wstring ColumnHeading(HWND list, int column) const;
+    RECT RowScreenRect(HWND list, int row) const;
+    int SelectedRow(HWND list) const;
+    void ClickRow(HWND list, int row);
+    void DoubleClickRow(HWND list, int row);
+
+    // A drop-down list: its rows, and a choice made by opening it and clicking a row.
+    std::vector<std::wstring> DropDownRows(HWND comboBox) const;
+    std::wstring DropDownChoice(HWND comboBox) const;  // the row it shows; empty when none
+    void ChooseFromDropDown(HWND comboBox, int row);
 
     // The check boxes and buttons.
     bool Checked(int boxId) const;
-    void ClickControl(int id);  // a real click in the middle of the control
+    void ClickControl(int id) { ClickWindow(Control(id)); }
+    void ClickWindow(HWND window);  // a real click in the middle of the window
+    // A click on the icon at the left of the main window's caption, which opens its system menu.
+    void ClickSystemMenuIcon();
     void PressKey(WORD virtualKey) { PressKeys({virtualKey}); }
     void PressKeys(std::initializer_list<WORD> chord);  // pressed in order, released in reverse
 
@@ -77,7 +98,8 @@ public:
     void SaveScreenshot(HWND window, const std::filesystem::path& bmp) const;
 
 private:
-    void ClickAt(POINT screen);
+    HWND NoteList() const;
+    void ClickAt(POINT screen, int clicks = 1);  // 2: a double click
     void KeepClicksApart(POINT screen) const;
     void BringToFront() const;
     // Returns once the editor has handled everything sent to it so far.

@@ -11,14 +11,14 @@ struct Search {
     HWND found = nullptr;
 };
 
-bool IsDialogClass(HWND window) {
-    wchar_t className[16] = {};
+bool IsOfClass(HWND window, std::wstring_view windowClass) {
+    wchar_t className[64] = {};
     const int length = ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-    return std::wstring_view(className, static_cast<std::size_t>(length)) == L"#32770";
+    return std::wstring_view(className, static_cast<std::size_t>(length)) == windowClass;
 }
 
 bool Takes(const DialogSearch& wanted, HWND window) {
-    if (!::IsWindowVisible(window) || !IsDialogClass(window)) return false;
+    if (!::IsWindowVisible(window) || !IsOfClass(window, wanted.windowClass)) return false;
     if (wanted.owner && ::GetWindow(window, GW_OWNER) != *wanted.owner) return false;
     if (!wanted.processId) return true;
     DWORD processId = 0;

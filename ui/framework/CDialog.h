@@ -31,6 +31,10 @@ protected:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
 
     void DDX_Control(int id, CWnd& control) const { control.Attach(::GetDlgItem(m_hWnd, id)); }
+    // Gives a control the focus as the Tab key would, the default button's frame following it.
+    void GotoDlgCtrl(const CWnd& control) const {
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control.GetSafeHwnd()), TRUE);
+    }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -37,7 +37,10 @@ CWinApp::~CWinApp() { theApp = nullptr; }
 
 int CWinApp::MessageBox(const std::wstring& text, UINT type) const {
     if ((type & MB_ICONMASK) == 0) type |= MB_ICONEXCLAMATION;
-    const HWND owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    // The window the user works in: the main window, or the dialog it has open, which the box then
+    // holds up until it is answered.
+    const HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    const HWND owner = main ? ::GetLastActivePopup(main) : nullptr;
     return ::MessageBoxW(owner, text.c_str(), m_appName.c_str(), type);
 }
 

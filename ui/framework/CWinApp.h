@@ -19,8 +19,8 @@ public:
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance() { return 0; }
 
-    // A modal box owned by the main window and titled with the application's name; the
-    // exclamation icon unless the caller asks for another.
+    // A modal box owned by the main window, or by the dialog open over it, and titled with the
+    // application's name; the exclamation icon unless the caller asks for another.
     int MessageBox(const std::wstring& text, UINT type = MB_OK) const;
     // Tells the user about an exception that reached the dialog dispatcher or start-up: here, as
     // an unexpected error with its text. An application that knows its own errors overrides this

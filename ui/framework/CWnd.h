@@ -15,6 +15,10 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
+    // Queued: handled once the window's thread next takes its messages.
+    void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        ::PostMessageW(m_hWnd, message, wParam, lParam);
+    }
     void SetFont(HFONT font, bool redraw = true) const {
         SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     }
@@ -25,6 +29,9 @@ public:
         return rect;
     }
     bool IsIconic() const { return ::IsIconic(m_hWnd) != FALSE; }
+    void EnableWindow(bool enable) const { ::EnableWindow(m_hWnd, enable); }
+    void SetFocus() const { ::SetFocus(m_hWnd); }
+    bool HasFocus() const { return ::GetFocus() == m_hWnd; }
 
 protected:
     HWND m_hWnd = nullptr;

@@ -22,6 +22,12 @@ struct NotifyEntry {
 };
 
 template <class Dialog>
+struct SysCommandEntry {
+    UINT command;  // an entry the dialog added to its system menu
+    void (Dialog::*handler)();
+};
+
+template <class Dialog>
 bool RouteCommand(Dialog& dialog, std::span<const CommandEntry<Dialog>> map, UINT id, UINT code) {
     for (const auto& entry : map) {
         if (entry.id != id || entry.code != code) continue;
@@ -36,6 +42,17 @@ bool RouteNotify(Dialog& dialog, std::span<const NotifyEntry<Dialog>> map, NMHDR
     for (const auto& entry : map) {
         if (entry.id != header->idFrom || entry.code != header->code) continue;
         (dialog.*entry.handler)(header, result);
+        return true;
+    }
+    return false;
+}
+
+// The system keeps the low four bits of a system command for itself.
+template <class Dialog>
+bool RouteSysCommand(Dialog& dialog, std::span<const SysCommandEntry<Dialog>> map, UINT command) {
+    for (const auto& entry : map) {
+        if (entry.command != (command & 0xFFF0)) continue;
+        (dialog.*entry.handler)();
         return true;
     }
     return false;

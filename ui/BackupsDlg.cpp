@@ -1,0 +1,157 @@
+#include "BackupsDlg.h"
+
+#include <algorithm>
+
+#include "BackupRows.h"
+#include "Backups.h"
+#include "NoteMessages.h"
+#include "UnitEditorApp.h"
+#include "UnitEditorTexts.h"
+#include "WideText.h"
+#include "resource.h"
+
+using velmoria::ComparedBackup;
+using velmoria::NoteBackups;
+using velmoria::NoteSlot;
+
+namespace {
+
+constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
+
+}  // namespace
+
+const std::array<CommandEntry<CBackupsDlg>, 2> CBackupsDlg::kCommandMap = {{
+    {IDOK, BN_CLICKED, &CBackupsDlg::OnRestore},
+    {IDC_BACKUP_NOTE, CBN_SELCHANGE, &CBackupsDlg::OnNoteChange},
+}};
+
+const std::array<NotifyEntry<CBackupsDlg>, 2> CBackupsDlg::kNotifyMap = {{
+    {IDC_BACKUP_LIST, static_cast<UINT>(NM_DBLCLK), &CBackupsDlg::OnRowDoubleClick},
+    {IDC_BACKUP_LIST, static_cast<UINT>(LVN_ITEMCHANGED), &CBackupsDlg::OnRowChange},
+}};
+
+CBackupsDlg::CBackupsDlg(std::string programFolder, NoteSlot note, RestoredHandler onRestored)
+    : CDialog(IDD_BACKUPS),
+      m_programFolder(std::move(programFolder)),
+      m_openingNote(note),
+      m_onRestored(std::move(onRestored)) {}
+
+void CBackupsDlg::DoDataExchange() {
+    DDX_Control(IDC_BACKUP_NOTE, m_noteBox);
+    DDX_Control(IDC_BACKUP_LIST, m_backupList);
+    DDX_Control(IDC_BACKUP_STATUS, m_status);
+    DDX_Control(IDOK, m_restore);
+}
+
+BOOL CBackupsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (std::wstring_view note : UnitEditorTexts::kNotes) m_noteBox.AddString(std::wstring(note));
+    m_noteBox.SetCurSel(m_openingNote);
+    m_backupList.SetExtendedStyle(m_backupList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    AddColumns();
+    // The list is filled once the dialog shows (its template makes it visible as this returns), so
+    // that a box about a backup folder that cannot be read stands over it instead of coming first.
+    PostMessage(WM_COMMAND, MAKEWPARAM(IDC_BACKUP_NOTE, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(m_noteBox.GetSafeHwnd()));
+    // The backups are what the dialog is for: the arrow keys choose among them from the start.
+    m_backupList.SetFocus();
+    return FALSE;
+}
+
+void CBackupsDlg::AddColumns() const {
+    for (std::size_t column = 0; column < BackupsTexts::kColumns.size(); ++column) {
+        m_backupList.InsertColumn(static_cast<int>(column), std::wstring(BackupsTexts::kColumns[column]), LVCFMT_LEFT,
+                                  0);
+    }
+    FitColumns();
+}
+
+// Each column as wide as its heading and its texts, the last one to the list's right edge.
+void CBackupsDlg::FitColumns() const {
+    // A heading's margins in the header: three edges on each side.
+    const int headingMargins = 6 * ::GetSystemMetrics(SM_CXEDGE);
+    const int last = static_cast<int>(BackupsTexts::kColumns.size()) - 1;
+    for (int column = 0; column < last; ++column) {
+        m_backupList.SetColumnWidth(column, LVSCW_AUTOSIZE);
+        const std::wstring heading(BackupsTexts::kColumns[static_cast<std::size_t>(column)]);
+        const int headingWidth = m_backupList.GetStringWidth(heading) + headingMargins;
+        m_backupList.SetColumnWidth(column, std::max(m_backupList.GetColumnWidth(column), headingWidth));
+    }
+    m_backupList.SetColumnWidth(last, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+bool CBackupsDlg::OnCommand(UINT id, UINT code) {
+    return RouteCommand<CBackupsDlg>(*this, kCommandMap, id, code) || CDialog::OnCommand(id, code);
+}
+
+bool CBackupsDlg::OnNotify(NMHDR* header, LRESULT* result) {
+    return RouteNotify<CBackupsDlg>(*this, kNotifyMap, header, result);
+}
+
+void CBackupsDlg::OnNoteChange() { Refresh(); }
+
+void CBackupsDlg::OnRestore() {
+    const int row = SelectedRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rowNames.size()) return;
+    const NoteSlot note = SelectedNote();
+    const std::optional<velmoria::Restored> restored =
+        velmoria::RestoreSlot(m_programFolder, note, m_rowNames[static_cast<std::size_t>(row)], ApplicationMessages());
+    m_lastRestore.reset();
+    if (restored) m_lastRestore = RestoreReport{note, velmoria::RestoredText(note, *restored)};
+    Refresh();
+    if (restored) m_onRestored(note);
+}
+
+void CBackupsDlg::OnRowDoubleClick(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    if (reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem < 0) return;
+    OnRestore();
+}
+
+void CBackupsDlg::OnRowChange(NMHDR*, LRESULT* result) {
+    *result = 0;
+    UpdateRestoreButton();
+}
+
+// "戻す" can be pressed while a row is selected. Before it is disabled, the focus leaves it for the
+// list, so that the keys still reach the dialog.
+void CBackupsDlg::UpdateRestoreButton() const {
+    const bool selected = SelectedRow() >= 0;
+    if (!selected && m_restore.HasFocus()) GotoDlgCtrl(m_backupList);
+    m_restore.EnableWindow(selected);
+}
+
+// The list is emptied first, so that a read that throws leaves no other note's backups behind.
+void CBackupsDlg::Refresh() {
+    ShowRows({});
+    m_status.SetWindowText({});
+    const NoteSlot note = SelectedNote();
+    const std::optional<NoteBackups> found = velmoria::CompareBackups(m_programFolder, note, ApplicationMessages());
+    if (!found) return;
+    ShowRows(found->backups);
+    m_status.SetWindowText(velmoria::Widen(StatusText(note, *found)));
+}
+
+// Newest first, the newest selected.
+void CBackupsDlg::ShowRows(const std::vector<ComparedBackup>& backups) {
+    m_backupList.DeleteAllItems();
+    m_rowNames.clear();
+    for (std::size_t row = 0; row < backups.size(); ++row) {
+        const auto texts = BackupRowTexts(backups[row], row + 1 == backups.size());
+        const int item = m_backupList.InsertItem(static_cast<int>(row), texts[0]);
+        for (std::size_t column = 1; column < texts.size(); ++column) {
+            m_backupList.SetItemText(item, static_cast<int>(column), texts[column]);
+        }
+        m_rowNames.push_back(backups[row].backup.name);
+    }
+    FitColumns();
+    if (!backups.empty()) m_backupList.SetItemState(0, kSelectedAndFocused, kSelectedAndFocused);
+    UpdateRestoreButton();
+}
+
+std::string CBackupsDlg::StatusText(NoteSlot note, const NoteBackups& found) const {
+    if (found.backups.empty()) return std::string(velmoria::kNoBackupsText);
+    if (found.noteUnreadable) return found.noteUnreadable->text;
+    if (m_lastRestore && m_lastRestore->note == note) return m_lastRestore->text;
+    return {};
+}

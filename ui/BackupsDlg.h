@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BackupDifference.h"
+#include "NoteSlot.h"
+#include "framework/CDialog.h"
+#include "framework/Controls.h"
+#include "framework/MessageMap.h"
+
+// The backups of one note, newest first, each with how it differs from the note's file now. "戻す"
+// puts the selected one back through the core's safe save, so that the content it replaces becomes
+// the note's newest backup; this also rescues a note file that is damaged or gone.
+class CBackupsDlg : public CDialog {
+public:
+    // Told the note after each restore that went through.
+    using RestoredHandler = std::function<void(velmoria::NoteSlot)>;
+
+    // `programFolder` holds the unit files (UTF-8); the dialog opens on `note`.
+    CBackupsDlg(std::string programFolder, velmoria::NoteSlot note, RestoredHandler onRestored);
+    ~CBackupsDlg() override = default;
+
+protected:
+    void DoDataExchange() override;
+    BOOL OnInitDialog() override;
+    bool OnCommand(UINT id, UINT code) override;
+    bool OnNotify(NMHDR* header, LRESULT* result) override;
+
+private:
+    void OnNoteChange();
+    void OnRestore();
+    void OnRowDoubleClick(NMHDR* header, LRESULT* result);
+    void OnRowChange(NMHDR* header, LRESULT* result);
+
+    void AddColumns() const;
+    void FitColumns() const;
+    void UpdateRestoreButton() const;
+    void Refresh();
+    void ShowRows(const std::vector<velmoria::ComparedBackup>& backups);
+    std::string StatusText(velmoria::NoteSlot note, const velmoria::NoteBackups& found) const;
+    velmoria::NoteSlot SelectedNote() const { return m_noteBox.GetCurSel(); }
+    int SelectedRow() const { return m_backupList.GetNextItem(-1, LVNI_SELECTED); }
+
+    static const std::array<CommandEntry<CBackupsDlg>, 2> kCommandMap;
+    static const std::array<NotifyEntry<CBackupsDlg>, 2> kNotifyMap;
+
+    // What a restore did, in the restore command's own words.
+    struct RestoreReport {
+        velmoria::NoteSlot note;
+        std::string text;
+    };
+
+    std::string m_programFolder;  // UTF-8
+    velmoria::NoteSlot m_openingNote;
+    RestoredHandler m_onRestored;
+    CComboBox m_noteBox;
+    CListCtrl m_backupList;
+    CStatic m_status;
+    CButton m_restore;
+    std::vector<std::string> m_rowNames;  // the backup each row of the list shows
+    std::optional<RestoreReport> m_lastRestore;
+};
