@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Backups.h"
+#include "CliTexts.h"
 #include "VelmoriaVersion.h"
 
 namespace velmoria::cli {
@@ -26,23 +27,10 @@ struct CommandInfo {
 };
 
 constexpr std::array<CommandInfo, 4> kCommands = {{
-    {"show", Command::Show,
-     "each note's (or only note N's) corps with the flags the window shows, and whether\n"
-     "every unit of the corps carries them",
-     false, true, false, false},
-    {"set", Command::Set,
-     "changes the named flags of note N and writes each corps's flags into every one of its\n"
-     "units, then saves the note",
-     true, false, true, false},
-    {"backups", Command::Backups,
-     "each note's (or only note N's) backups, oldest first: a table of how each differs from the\n"
-     "note's file now, then their corps as show gives them",
-     false, true, false, false},
-    {"restore", Command::Restore,
-     "puts the newest backup of note N that differs from the note (or the one --from names)\n"
-     "back into the note's file, backing up the content it replaces first, so that a second\n"
-     "restore undoes the first",
-     true, false, false, true},
+    {"show", Command::Show, texts::kShowCommand, false, true, false, false},
+    {"set", Command::Set, texts::kSetCommand, true, false, true, false},
+    {"backups", Command::Backups, texts::kBackupsCommand, false, true, false, false},
+    {"restore", Command::Restore, texts::kRestoreCommand, true, false, false, true},
 }};
 
 struct SwitchValue {
@@ -56,19 +44,11 @@ constexpr std::array<SwitchValue, 2> kSwitchValues = {{{"on", true}, {"off", fal
 template <typename T>
 using Read = std::variant<T, std::string>;
 
-std::string Quoted(std::string_view word) {
-    std::string quoted(1, '\'');
-    return quoted.append(word).append(1, '\'');
-}
-
-// "a, b or c", for naming the accepted words in a message; `name` gives an entry's words.
+// "a, b, c", for naming the accepted words in a message or the help; `name` gives an entry's words.
 template <typename Table, typename Name>
 std::string Choices(const Table& table, Name name) {
     std::string text;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i > 0) text += i + 1 == table.size() ? " or " : ", ";
-        text += std::invoke(name, table[i]);
-    }
+    for (const auto& entry : table) text += (text.empty() ? "" : ", ") + std::string(std::invoke(name, entry));
     return text;
 }
 
@@ -91,48 +71,37 @@ std::string CorpsChoices() {
     return text + std::string(kEveryCorps);
 }
 
-std::string NoteRange() { return std::to_string(kFirstNote) + " to " + std::to_string(kLastNote); }
+std::string FlagChoices() { return Choices(kFlagTable, Spellings<FlagInfo>); }
 
-Read<NoteSlot> ReadNote(std::string_view text) {
+Read<NoteSlot> ParseNote(std::string_view text) {
     NoteSlot note = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), note);
-    if (end != text.data() + text.size() || error == std::errc::invalid_argument) {
-        return Quoted(text) + " is not a note number (" + NoteRange() + ")";
-    }
-    if (error == std::errc::result_out_of_range || !IsNote(note)) {
-        return "note " + Quoted(text) + " is outside " + NoteRange();
-    }
+    if (end != text.data() + text.size() || error == std::errc::invalid_argument) return texts::NotANoteNumber(text);
+    if (error == std::errc::result_out_of_range || !IsNote(note)) return texts::NoSuchNote(text);
     return note;
 }
 
-Read<FlagChange> ReadChange(std::string_view word) {
+Read<FlagChange> ParseChange(std::string_view word) {
     const std::size_t equals = word.find('=');
     const std::size_t dot = word.substr(0, equals).find('.');
-    if (equals == std::string_view::npos || dot == std::string_view::npos) {
-        return Quoted(word) + " is not CORPS.FLAG=on|off";
-    }
+    if (equals == std::string_view::npos || dot == std::string_view::npos) return texts::NotAChange(word);
     const std::string_view corpsKey = word.substr(0, dot);
     const std::string_view flagKey = word.substr(dot + 1, equals - dot - 1);
     const std::string_view value = word.substr(equals + 1);
-    const std::string where = " in " + Quoted(word);
 
     FlagChange change;
     if (corpsKey != kEveryCorps) {
         const auto corps = std::ranges::find_if(kAllCorps, [&](Corps c) { return Names(CorpsTable(c), corpsKey); });
-        if (corps == kAllCorps.end()) {
-            return "unknown corps " + Quoted(corpsKey) + where + " (" + CorpsChoices() + ")";
-        }
+        if (corps == kAllCorps.end()) return texts::UnknownCorps(corpsKey, word, CorpsChoices());
         change.corps = *corps;
     }
     const auto flag = std::ranges::find_if(kFlagTable, [&](const FlagInfo& f) { return Names(f, flagKey); });
-    if (flag == kFlagTable.end()) {
-        return "unknown flag " + Quoted(flagKey) + where + " (" + Choices(kFlagTable, Spellings<FlagInfo>) + ")";
-    }
+    if (flag == kFlagTable.end()) return texts::UnknownFlag(flagKey, word, FlagChoices());
     change.flag = flag->flag;
-    const std::string valueChoices = " (" + Choices(kSwitchValues, &SwitchValue::word) + ")";
-    if (value.empty()) return "missing value" + where + valueChoices;
+    const std::string valueChoices = Choices(kSwitchValues, &SwitchValue::word);
+    if (value.empty()) return texts::MissingValue(word, valueChoices);
     const auto setting = std::ranges::find(kSwitchValues, value, &SwitchValue::word);
-    if (setting == kSwitchValues.end()) return "unknown value " + Quoted(value) + where + valueChoices;
+    if (setting == kSwitchValues.end()) return texts::UnknownValue(value, word, valueChoices);
     change.on = setting->on;
     return change;
 }
@@ -154,87 +123,82 @@ T Checked(Read<T> read) {
     return std::get<T>(std::move(read));
 }
 
-std::string NonEmpty(const std::string& value) { return value.empty() ? "needs a value" : ""; }
+std::string NonEmpty(const std::string& value) { return value.empty() ? std::string(texts::kEmptyValue) : ""; }
 
 void AddDirectory(CLI::App& command, Arguments& arguments) {
-    command.add_option("--dir", arguments.directory, "the game folder (default: the current folder)")
-        ->type_name("DIR")
-        ->check(NonEmpty);
+    command.add_option("--dir", arguments.directory, std::string(texts::kDirOption))->type_name("DIR")->check(NonEmpty);
 }
 
 void AddNote(CLI::App& command, Arguments& arguments, bool required) {
-    const auto store = [&arguments](const std::string& text) { arguments.note = Checked(ReadNote(text)); };
-    const std::string description = (required ? "the note, " : "only this note, ") + NoteRange();
+    const auto store = [&arguments](const std::string& text) { arguments.note = Checked(ParseNote(text)); };
+    const std::string description =
+        std::string(required ? texts::kNoteOption : texts::kOneNoteOption) + texts::NoteRange();
     command.add_option_function<std::string>("--note", store, description)
         ->type_name("N")
         ->required(required)
-        ->check(CheckWith(ReadNote));
+        ->check(CheckWith(ParseNote));
 }
 
 void AddChanges(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::vector<std::string>& words) {
-        for (const std::string& word : words) arguments.changes.push_back(Checked(ReadChange(word)));
+        for (const std::string& word : words) arguments.changes.push_back(Checked(ParseChange(word)));
     };
-    command
-        .add_option_function<std::vector<std::string>>("CORPS.FLAG", store,
-                                                       "CORPS.FLAG=on|off, one or more; a later one wins")
+    command.add_option_function<std::vector<std::string>>("CORPS.FLAG", store, std::string(texts::kChangesOption))
         ->type_name("")
         ->required()
-        ->check(CheckWith(ReadChange));
+        ->check(CheckWith(ParseChange));
 }
 
 void AddBackupName(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::string& name) { arguments.backupName = name; };
-    const std::string description = "the backup's file name in " + std::string(kBackupFolder);
+    const std::string description = std::string(texts::kFromOption) + std::string(kBackupFolder);
     command.add_option_function<std::string>("--from", store, description)->type_name("NAME")->check(NonEmpty);
 }
 
-std::string FlagChoices() {
-    std::string text;
-    for (const FlagInfo& flag : kFlagTable) text += (text.empty() ? "" : ", ") + Spellings(flag);
-    return text;
-}
-
-// The words around the commands and options that the parser lists itself.
-std::string ProgramDescription() {
-    return "Shows and sets the two flags of the four corps in the unit files UNIT0.DAT to UNIT4.DAT\n"
-           "of Dragonknight4, as the Velmoria window does, and puts back what a save replaced.";
-}
-
 // How a help ends: the words a change is made of, where changes are read, then what every
-// command shares.
+// command shares: where saves keep what they replace, and what each exit status means.
 std::string Footer(bool changes) {
-    const std::string shared =
-        "Every save (of set, restore or the window) first keeps the content it replaces in the folder\n" +
-        std::string(kBackupFolder) +
-        " beside the unit files, as UNITn-YYYYMMDD-HHMMSS.DAT.\n"
-        "\n"
-        "Exit status: 0 when everything asked was done, 1 when a note or backup could not be\n"
-        "read or written or a restore was refused, 2 for a wrong command line.";
+    std::string shared = std::string(texts::kBackupsKeptStart) + std::string(kBackupFolder) +
+                         std::string(texts::kBackupsKeptEnd) + "\n\n" + std::string(texts::kExitStatusHeading);
+    for (const texts::ExitStatusText& exit : texts::kExitStatuses) {
+        shared += "\n  " + std::to_string(exit.status) + "  " + std::string(exit.meaning);
+    }
     if (!changes) return shared;
     return "CORPS: " + CorpsChoices() + "\n" + "FLAG:  " + FlagChoices() + "\n\n" + shared;
 }
 
+// The parser's own words in the help, in Japanese.
+void UseJapaneseLabels(CLI::App& app) {
+    for (const texts::HelpLabel& label : texts::kHelpLabels) {
+        app.get_formatter()->label(std::string(label.label), std::string(label.text));
+    }
+    app.option_defaults()->group(std::string(texts::kOptionsGroup));
+}
+
 void AddCommand(CLI::App& app, const CommandInfo& info, Arguments& arguments) {
     CLI::App& command = *app.add_subcommand(std::string(info.name), std::string(info.description));
+    command.group(std::string(texts::kCommandsGroup));
+    command.get_option("--help")->group(std::string(texts::kOptionsGroup));
     command.fallthrough();  // --version after the command
     command.footer(Footer(info.changes));
     AddDirectory(command, arguments);
     AddNote(command, arguments, info.oneNote);
-    if (info.json) command.add_flag("--json", arguments.json, "as JSON")->disable_flag_override();
+    if (info.json) command.add_flag("--json", arguments.json, std::string(texts::kJsonOption))->disable_flag_override();
     if (info.changes) AddChanges(command, arguments);
     if (info.from) AddBackupName(command, arguments);
 }
 
 // The whole grammar, storing what it reads in `arguments`.
 void DefineCommandLine(CLI::App& app, Arguments& arguments) {
-    app.description(ProgramDescription());
+    UseJapaneseLabels(app);
+    app.description(std::string(texts::kProgramDescription));
     app.footer(Footer(true));
     // On its own, --help shows every command with its options; after a command, that command alone.
     // Each command takes the flag over from the program as it is added.
     app.set_help_flag();
-    app.set_help_all_flag("-h,--help", "Print this help message and exit");
-    app.set_version_flag("--version", std::string(kProgramName) + " " + VELMORIA_VERSION_TEXT);
+    app.set_help_all_flag("-h,--help", std::string(texts::kHelpOption));
+    app.set_version_flag("--version", std::string(kProgramName) + " " + VELMORIA_VERSION_TEXT,
+                         std::string(texts::kVersionOption));
     app.require_subcommand(0, 1);
     for (const CommandInfo& info : kCommands) AddCommand(app, info, arguments);
 }
@@ -250,11 +214,16 @@ std::variant<Arguments, UsageError, Answered> ParseArguments(std::span<const std
         app.parse(lastFirst);
     } catch (const CLI::Success& answer) {
         return Answered{app.exit(answer, out)};
+    } catch (const CLI::ExtrasError&) {
+        // The words the parser could not place, in the order given; its own message reverses them.
+        return UsageError{texts::UnexpectedWords(app.remaining(true))};
+    } catch (const CLI::ValidationError& error) {
+        return UsageError{error.what()};  // a check of ours, in Japanese, after the option's name
     } catch (const CLI::ParseError& error) {
-        return UsageError{error.what()};
+        return UsageError{texts::ParserMessage(error.what())};
     }
     const std::vector<CLI::App*> given = app.get_subcommands();
-    if (given.empty()) return UsageError{"no command given (" + Choices(kCommands, &CommandInfo::name) + ")"};
+    if (given.empty()) return UsageError{texts::NoCommand(Choices(kCommands, &CommandInfo::name))};
     arguments.command = std::ranges::find(kCommands, given.front()->get_name(), &CommandInfo::name)->command;
     return arguments;
 }

@@ -12,6 +12,7 @@
 #include "Arguments.h"
 #include "BackupDifference.h"
 #include "Backups.h"
+#include "CliTexts.h"
 #include "FileError.h"
 #include "NoteFile.h"
 #include "Reports.h"
@@ -98,7 +99,7 @@ std::vector<NoteSlot> NotesAsked(const Arguments& arguments) {
     return notes;
 }
 
-NoteReport ReadNote(const std::string& directory, NoteSlot note, FileSystem& fs) {
+NoteReport LoadNoteReport(const std::string& directory, NoteSlot note, FileSystem& fs) {
     KeptMessage message;
     UnitImage image{};
     const bool read = LoadSlot(directory, note, image, message.Sink(), fs);
@@ -110,7 +111,7 @@ NoteReport ReadNote(const std::string& directory, NoteSlot note, FileSystem& fs)
 // others are still shown.
 ExitStatus RunShow(const Arguments& arguments, const std::string& directory, const Streams& streams, FileSystem& fs) {
     std::vector<NoteReport> reports;
-    for (NoteSlot note : NotesAsked(arguments)) reports.push_back(ReadNote(directory, note, fs));
+    for (NoteSlot note : NotesAsked(arguments)) reports.push_back(LoadNoteReport(directory, note, fs));
     return ShowReports(reports, "notes", arguments.json, streams);
 }
 
@@ -269,7 +270,7 @@ int Run(std::span<const std::string> words, std::ostream& out, std::ostream& err
     if (const auto* answered = std::get_if<Answered>(&parsed)) return answered->status;
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
         streams.Report(usage->message);
-        err << "Try '" << kProgramName << " --help'.\n";
+        err << texts::TryHelp(kProgramName) << '\n';
         return kUsageError;
     }
     try {

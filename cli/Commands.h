@@ -4,15 +4,10 @@
 #include <span>
 #include <string>
 
+#include "ExitStatus.h"
 #include "FileSystem.h"
 
 namespace velmoria::cli {
-
-enum ExitStatus : int {
-    kDone = 0,
-    kNoteFailed = 1,  // a note could not be read or written
-    kUsageError = 2,
-};
 
 // Runs one command line, given as the UTF-8 words after the program's name, writing UTF-8 to the
 // two streams; returns the exit status.

@@ -4,20 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CliTexts.h"
 #include "TextTable.h"
 
 namespace velmoria::cli {
 namespace {
 
-constexpr std::string_view kCorpsHeading = "部隊";
-constexpr std::string_view kUniformHeading = "全ユニット一致";
-constexpr std::string_view kSet = "✓";
-constexpr std::string_view kClear = "-";
-constexpr std::string_view kUniform = "✓";
-constexpr std::string_view kMixed = "✗";
-constexpr std::string_view kNoteHeading = "ノート";
-constexpr std::string_view kBackupHeading = "バックアップ";
-constexpr std::string_view kDifferenceHeading = "今のファイルとの違い";
+using namespace texts;
 
 TextRow HeadingRow() {
     TextRow row{std::string(kCorpsHeading)};
@@ -88,7 +81,7 @@ NoteReport FailedReport(NoteSlot note, std::string file, std::string message) {
 std::string PlainReport(const NoteReport& report) {
     std::vector<TextRow> rows{HeadingRow()};
     for (Corps corps : kAllCorps) rows.push_back(CorpsRow(corps, report.corps->at(CorpsIndex(corps))));
-    return "ノート " + std::to_string(report.note) + ": " + report.file + "\n" + AlignColumns(rows, "  ");
+    return NoteTitle(report.note, report.file) + "\n" + AlignColumns(rows, "  ");
 }
 
 std::string JsonReport(std::string_view list, std::span<const NoteReport> reports) {

@@ -11,16 +11,18 @@
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 namespace velmoria {
 namespace {
 
 using test::FlagByte;
+using test::InBackups;
+using test::kBackups;
 using test::MessageLog;
 using test::PatternImage;
 using test::TestFolder;
 
-const std::string kBackups(kBackupFolder);
 // As the file layer joins a folder's path and a name in what it reports.
 #ifdef _WIN32
 const std::string kPathSeparator = "\\";
@@ -94,7 +96,7 @@ class CompareBackupsTest : public testing::Test {
 protected:
     void WriteBackup(const std::string& name, const UnitImage& content) const {
         std::filesystem::create_directories(folder.At(kBackups));
-        folder.Write(kBackups + "/" + name, content);
+        folder.Write(InBackups(name), content);
     }
     std::optional<NoteBackups> Compare(NoteSlot slot) { return CompareBackups(folder.path(), slot, log.Sink()); }
 
@@ -112,7 +114,7 @@ TEST_F(CompareBackupsTest, ListsTheNotesBackupsNewestFirstEachWithItsDifference)
     WriteBackup("UNIT1-20261215-090000.DAT", cavalry);
     WriteBackup("UNIT1-20261216-024500.DAT", other);
     WriteBackup("UNIT1-20261216-024500-2.DAT", note);
-    folder.Write(kBackups + "/UNIT1-20261216-030000.DAT", std::vector<std::uint8_t>(100, 0));
+    folder.Write(InBackups("UNIT1-20261216-030000.DAT"), std::vector<std::uint8_t>(100, 0));
     WriteBackup("UNIT2-20261217-000000.DAT", PatternImage(2));
     WriteBackup("UNIT1-20261218-000000-damaged.DAT", PatternImage(3));
 
@@ -170,9 +172,7 @@ TEST_F(CompareBackupsTest, NoBackupsIsAnEmptyListAndAFolderThatIsNotThereIsAFail
 
     const std::string missing = folder.path() + "/missing";
     EXPECT_FALSE(CompareBackups(missing, 1, log.Sink()));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages.front().text,
-              "Error : フォルダ " + missing + " に移動できませんでした. ファイルには触れていません.");
+    EXPECT_EQ(log.OnlyText(), test::FolderUnavailableText(missing));
 }
 
 // A backup folder whose listing the system refuses, as Windows does for a folder the user may not
@@ -182,20 +182,15 @@ TEST_F(CompareBackupsTest, BackupFolderThatCannotBeListedIsAFailure) {
     WriteBackup("UNIT1-20261216-024500.DAT", note);
     test::FaultyFileSystem refusing(test::FaultStep::ListBackupFolder, test::Throws(FileErrorKind::AccessDenied));
     EXPECT_FALSE(CompareBackups(folder.path(), 1, log.Sink(), refusing));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages.front().text, "Error : フォルダ " + folder.path() + kPathSeparator + kBackups +
-                                             " を開けませんでした. ファイルには触れていません.");
+    EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(folder.path() + kPathSeparator + kBackups));
 }
 
 TEST(RestoredText, SaysWhatTheRestoreDid) {
     const std::vector<std::pair<Restored, std::string>> cases = {
-        {{"UNIT1-20200102-080000.DAT", true}, "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました."},
-        {{"UNIT1-20200101-235959.DAT", false},
-         "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません."},
+        {{"UNIT1-20200102-080000.DAT", true}, test::RestoredText("UNIT1-20200102-080000.DAT", 1)},
+        {{"UNIT1-20200101-235959.DAT", false}, test::AlreadyRestoredText("UNIT1-20200101-235959.DAT", 1)},
         {{"UNIT1-20200102-080000.DAT", true, "UNIT1-20261216-120000-damaged.DAT"},
-         "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT "
-         "はユニットファイルではなかったので, "
-         "velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました."},
+         test::RestoredOverDamagedText("UNIT1-20200102-080000.DAT", 1, "UNIT1-20261216-120000-damaged.DAT")},
     };
     for (const auto& [restored, text] : cases) EXPECT_EQ(RestoredText(1, restored), text);
 }

@@ -6,9 +6,11 @@
 #include "Backups.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/FixedClock.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -20,19 +22,12 @@ namespace {
 using test::BackupContents;
 using test::Bytes;
 using test::FileContents;
+using test::InBackups;
+using test::kBackups;
 using test::MessageLog;
 using test::PatternImage;
+using test::TestClock;
 using test::TestFolder;
-
-const std::string kBackups(kBackupFolder);
-
-// A clock that stands still until the test moves it.
-struct TestClock {
-    LocalTime now{2026, 12, 16, 2, 45, 0};
-    Clock Get() {
-        return [this] { return now; };
-    }
-};
 
 class BackupTest : public testing::Test {
 protected:
@@ -47,13 +42,7 @@ protected:
         for (const BackupFile& backup : backups) names.push_back(backup.name);
         return names;
     }
-    std::vector<std::uint8_t> ReadBackupFile(const std::string& name) const {
-        return folder.Read(kBackups + "/" + name);
-    }
-    NoteProblem OnlyProblem() const {
-        EXPECT_EQ(log.messages.size(), 1u);
-        return log.messages.empty() ? NoteProblem::Missing : log.messages.front().problem;
-    }
+    std::vector<std::uint8_t> ReadBackupFile(const std::string& name) const { return folder.Read(InBackups(name)); }
 
     TestFolder folder;
     MessageLog log;
@@ -171,7 +160,7 @@ TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched)
     const std::vector<std::string> foreign = {"notes.txt", "UNIT1-20261216-024500.DAT.bak", "unit1-20261216-000000.dat",
                                               "UNIT01-20261216-024502.DAT", "UNIT1-2026121-024503.DAT"};
     std::filesystem::create_directory(folder.At(kBackups));
-    for (const std::string& name : foreign) folder.Write(kBackups + "/" + name, PatternImage(99));
+    for (const std::string& name : foreign) folder.Write(InBackups(name), PatternImage(99));
     folder.Write("UNIT1.DAT", PatternImage(0));
     folder.Write("UNIT3.DAT", PatternImage(50));
     ASSERT_TRUE(SaveOver(3, PatternImage(51)));
@@ -203,7 +192,7 @@ TEST_F(BackupTest, ListIsByNoteOldestFirst) {
                                               "UNIT1-20261216-024500.DAT",   "UNIT1-20261216-024500-9.DAT",
                                               "UNIT0-20270101-000000.DAT",   "UNIT1-20251231-235959.DAT",
                                               "UNIT1-20261216-024500-2.DAT", "readme.txt"};
-    for (const std::string& name : written) folder.Write(kBackups + "/" + name, PatternImage(1));
+    for (const std::string& name : written) folder.Write(InBackups(name), PatternImage(1));
 
     EXPECT_EQ(Names(1), (std::vector<std::string>{"UNIT1-20251231-235959.DAT", "UNIT1-20261216-024500.DAT",
                                                   "UNIT1-20261216-024500-2.DAT", "UNIT1-20261216-024500-9.DAT",
@@ -220,7 +209,7 @@ TEST_F(BackupTest, ListIsByNoteOldestFirst) {
     EXPECT_TRUE(log.messages.empty());
     // A folder that cannot be entered is said to be so, not taken for one without backups.
     EXPECT_EQ(ListBackups(empty.path() + "/missing", std::nullopt, log.Sink()), std::nullopt);
-    EXPECT_EQ(OnlyProblem(), NoteProblem::FolderUnavailable);
+    EXPECT_EQ(log.OnlyText(), test::FolderUnavailableText(empty.path() + "/missing"));
 }
 
 TEST_F(BackupTest, FileInThePlaceOfTheBackupFolderStopsTheSave) {
@@ -229,15 +218,12 @@ TEST_F(BackupTest, FileInThePlaceOfTheBackupFolderStopsTheSave) {
     EXPECT_FALSE(SaveOver(1, PatternImage(2)));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
     EXPECT_EQ(folder.Read(kBackups), std::vector<std::uint8_t>{'x'});
-    ASSERT_EQ(OnlyProblem(), NoteProblem::BackupFailed);
-    EXPECT_EQ(log.messages.front().text,
-              "UNIT1.DAT のバックアップを velmoria-backup に作れなかったので, "
-              "何も保存していません. velmoria-backup という名前のファイルがあり, "
-              "フォルダを作れません.");
+    EXPECT_EQ(log.OnlyProblem(), NoteProblem::BackupFailed);
+    EXPECT_EQ(log.OnlyText(), test::BackupFailedText(1, test::BackupFolderIsFileReason()));
 }
 
 TEST_F(BackupTest, BackupLeftHalfMadeByAKilledSaveIsCleanedUp) {
-    const std::string leftover = kBackups + "/" + ReplacementName("UNIT1.DAT");
+    const std::string leftover = InBackups(ReplacementName("UNIT1.DAT"));
     folder.Write("UNIT1.DAT", PatternImage(1));
     std::filesystem::create_directory(folder.At(kBackups));
     for (const UnitImage& next : {PatternImage(1), PatternImage(2)}) {
@@ -275,29 +261,36 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoUsableBackupOfTheNote) {
     folder.Write("UNIT1.DAT", PatternImage(1));
     folder.Write("UNIT2.DAT", PatternImage(2));
     EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink()));
-    EXPECT_EQ(OnlyProblem(), NoteProblem::NoBackup);
-    EXPECT_EQ(log.messages.front().text,
-              "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません.");
+    EXPECT_EQ(log.OnlyProblem(), NoteProblem::NoBackup);
+    EXPECT_EQ(log.OnlyText(), test::NoBackupText(1));
 
     ASSERT_TRUE(SaveOver(2, PatternImage(3)));
-    std::filesystem::create_directory(folder.At(kBackups) / "UNIT1-20261216-024502.DAT");
-    folder.Write(kBackups + "/UNIT1-20261216-024501.DAT", std::vector<std::uint8_t>(13999, 0));
-    folder.Write(kBackups + "/notes.txt", PatternImage(4));
+    std::filesystem::create_directory(folder.At(InBackups("UNIT1-20261216-024502.DAT")));
+    folder.Write(InBackups("UNIT1-20261216-024501.DAT"), std::vector<std::uint8_t>(13999, 0));
+    folder.Write(InBackups("notes.txt"), PatternImage(4));
     folder.Write("UNIT1.DAT.txt", PatternImage(4));
-    const std::vector<std::pair<std::string, NoteProblem>> refused = {
-        {"UNIT1-20261216-024459.DAT", NoteProblem::BackupMissing},
-        {"UNIT2-20261216-024500.DAT", NoteProblem::BackupOfOtherNote},
-        {"notes.txt", NoteProblem::BackupOfOtherNote},
-        {"../UNIT1.DAT.txt", NoteProblem::BackupOfOtherNote},
-        {"UNIT1-20261216-024501.DAT", NoteProblem::BackupWrongSize},
-        {"UNIT1-20261216-024502.DAT", NoteProblem::BackupNotAFile},
+    struct Refusal {
+        std::string name;
+        NoteProblem problem;
+        std::string text;
     };
-    for (const auto& [name, problem] : refused) {
-        SCOPED_TRACE(name);
+    const std::vector<Refusal> refused = {
+        {"UNIT1-20261216-024459.DAT", NoteProblem::BackupMissing, test::BackupMissingText("UNIT1-20261216-024459.DAT")},
+        {"UNIT2-20261216-024500.DAT", NoteProblem::BackupOfOtherNote,
+         test::BackupOfOtherNoteText("UNIT2-20261216-024500.DAT", 1)},
+        {"notes.txt", NoteProblem::BackupOfOtherNote, test::BackupOfOtherNoteText("notes.txt", 1)},
+        {"../UNIT1.DAT.txt", NoteProblem::BackupOfOtherNote, test::BackupOfOtherNoteText("../UNIT1.DAT.txt", 1)},
+        {"UNIT1-20261216-024501.DAT", NoteProblem::BackupWrongSize,
+         test::BackupWrongSizeText("UNIT1-20261216-024501.DAT", 13999)},
+        {"UNIT1-20261216-024502.DAT", NoteProblem::BackupNotAFile,
+         test::BackupNotAFileText("UNIT1-20261216-024502.DAT")},
+    };
+    for (const Refusal& refusal : refused) {
+        SCOPED_TRACE(refusal.name);
         log.messages.clear();
-        EXPECT_FALSE(RestoreSlot(folder.path(), 1, name, log.Sink()));
-        EXPECT_EQ(OnlyProblem(), problem);
-        EXPECT_NE(log.messages.front().text.find("何も書き込んでいません"), std::string::npos);
+        EXPECT_FALSE(RestoreSlot(folder.path(), 1, refusal.name, log.Sink()));
+        EXPECT_EQ(log.OnlyProblem(), refusal.problem);
+        EXPECT_EQ(log.OnlyText(), refusal.text);
         EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
     }
     // A folder of a backup's name is no backup either.
@@ -311,13 +304,11 @@ TEST_F(BackupTest, ReadBackupGivesTheWholeBackupOrLeavesTheImage) {
     ASSERT_TRUE(ReadBackup(folder.path(), {4, "UNIT4-20261216-024500.DAT"}, image, log.Sink()));
     EXPECT_EQ(image, PatternImage(1));
 
-    folder.Write(kBackups + "/UNIT4-20261216-024500.DAT", std::vector<std::uint8_t>(14001, 0));
+    folder.Write(InBackups("UNIT4-20261216-024500.DAT"), std::vector<std::uint8_t>(14001, 0));
     image = PatternImage(9);
     EXPECT_FALSE(ReadBackup(folder.path(), {4, "UNIT4-20261216-024500.DAT"}, image, log.Sink()));
-    EXPECT_EQ(OnlyProblem(), NoteProblem::BackupWrongSize);
-    EXPECT_EQ(log.messages.front().text,
-              "バックアップ UNIT4-20261216-024500.DAT の大きさが 14001 バイトです. "
-              "ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
+    EXPECT_EQ(log.OnlyProblem(), NoteProblem::BackupWrongSize);
+    EXPECT_EQ(log.OnlyText(), test::BackupWrongSizeText("UNIT4-20261216-024500.DAT", 14001));
     EXPECT_EQ(image, PatternImage(9));
 }
 
@@ -377,7 +368,7 @@ TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
     clock.now.minute = 47;
     test::FaultyFileSystem failing(test::FaultStep::CommitReplacement, test::Throws());
     EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), failing, clock.Get()));
-    EXPECT_EQ(OnlyProblem(), NoteProblem::SaveFailed);
+    EXPECT_EQ(log.OnlyText(), test::SaveFailedText(1, test::DiskFullReason(folder.path() + "/UNIT1.DAT")));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
     EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024700.DAT"), Bytes(PatternImage(3)));
 
@@ -417,7 +408,7 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
 
     // Without a name, when every backup holds what the note holds: the newest, and nothing written.
     folder.Write("UNIT1.DAT", PatternImage(2));
-    std::filesystem::remove(folder.At(kBackups + "/UNIT1-20261216-024500.DAT"));
+    std::filesystem::remove(folder.At(InBackups("UNIT1-20261216-024500.DAT")));
     const auto alike = folder.Snapshot();
     restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
     ASSERT_TRUE(restored);
@@ -427,22 +418,41 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
 }
 
 #ifndef _WIN32
+// A backup folder that cannot be opened is said to be so: it is not taken for one without backups,
+// and no save goes through without its backup.
+TEST_F(BackupTest, UnreadableBackupFolderIsSaidToBeSo) {
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    ASSERT_TRUE(SaveOver(1, PatternImage(2)));
+    const std::string backups = folder.path() + "/" + kBackups;
+    const auto denied = folder.DenyAccess(kBackups);
+
+    EXPECT_EQ(ListBackups(folder.path(), 1, log.Sink()), std::nullopt);
+    EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(backups));
+    log.messages.clear();
+    EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink()));
+    EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(backups));
+    log.messages.clear();
+    ++clock.now.second;
+    EXPECT_FALSE(SaveOver(1, PatternImage(3)));
+    EXPECT_EQ(log.OnlyText(), test::BackupFailedText(1, test::AccessDeniedReason(backups)));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+}
+
 // A pipe, which an open would wait on until another program opened its other end, is never opened:
 // it is passed over when the backups are listed or chosen from, and refused when named.
 TEST_F(BackupTest, PipeAmongTheBackupsIsNeverWaitedOn) {
     folder.Write("UNIT1.DAT", PatternImage(1));
     ASSERT_TRUE(SaveOver(1, PatternImage(2)));
     const std::string pipe = "UNIT1-29991231-235959.DAT";
-    ASSERT_EQ(::mkfifo(folder.At(kBackups + "/" + pipe).c_str(), 0666), 0);
+    ASSERT_EQ(::mkfifo(folder.At(InBackups(pipe)).c_str(), 0666), 0);
 
     EXPECT_EQ(Names(1), std::vector<std::string>{"UNIT1-20261216-024500.DAT"});
     ++clock.now.second;
     ASSERT_TRUE(SaveOver(1, PatternImage(3)));
     EXPECT_EQ(ReadBackupFile(Names(1).back()), Bytes(PatternImage(2)));
     EXPECT_FALSE(RestoreSlot(folder.path(), 1, pipe, log.Sink()));
-    EXPECT_EQ(OnlyProblem(), NoteProblem::BackupNotAFile);
-    EXPECT_EQ(log.messages.front().text,
-              "バックアップ UNIT1-29991231-235959.DAT はファイルではありません. 何も書き込んでいません.");
+    EXPECT_EQ(log.OnlyProblem(), NoteProblem::BackupNotAFile);
+    EXPECT_EQ(log.OnlyText(), test::BackupNotAFileText(pipe));
     log.messages.clear();
     ++clock.now.second;
     ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "CorpsTable.h"
+#include "support/ChildProcess.h"
 #include "support/UnitFiles.h"
 
 namespace velmoria {
@@ -128,6 +129,32 @@ TEST(ApplyCorpsFlags, ChangesOnlyBitsZeroAndOneOfTheFifteenFlagBytes) {
         EXPECT_GT(changedFlagBytes, 0u);
     }
 }
+
+#ifdef VELMORIA_PYTHON
+// tools/make_sample_game.py writes the sample game's unit files with its own copy of the layout.
+TEST(CorpsTable, SampleGameScriptHasTheSameLayout) {
+    const std::string printLayout =
+        "import importlib.util, sys\n"
+        "spec = importlib.util.spec_from_file_location('sample', sys.argv[1])\n"
+        "sample = importlib.util.module_from_spec(spec)\n"
+        "spec.loader.exec_module(sample)\n"
+        "print(sample.UNIT_FILE_SIZE, sample.FLAG_BYTE, sample.CORPS)\n";
+    const test::ChildResult script =
+        test::RunToEnd(VELMORIA_PYTHON, {"-c", printLayout, VELMORIA_SAMPLE_GAME_SCRIPT}, std::chrono::seconds(60));
+    ASSERT_EQ(script.ending.exitCode, 0) << script.err;
+
+    // The core's table as Python prints a list of lists.
+    std::string core = std::to_string(kUnitFileSize) + " " + std::to_string(kFlagByteOffset) + " [";
+    for (Corps corps : kAllCorps) {
+        core += corps == kAllCorps.front() ? "[" : ", [";
+        for (std::uint16_t base : CorpsTable(corps).baseOffsets) {
+            core += (base == CorpsTable(corps).baseOffsets.front() ? "" : ", ") + std::to_string(base);
+        }
+        core += "]";
+    }
+    EXPECT_EQ(script.out, core + "]\n");
+}
+#endif
 
 }  // namespace
 }  // namespace velmoria

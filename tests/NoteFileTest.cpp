@@ -10,6 +10,7 @@
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,24 +26,17 @@ namespace {
 using test::BackupContents;
 using test::Bytes;
 using test::FileContents;
+using test::kBackups;
 using test::MessageLog;
+using test::OpenRefusedText;
 using test::PatternImage;
 using test::TestFolder;
-
-const std::string kBackups(kBackupFolder);
-const std::string kOpenRefused = test::OpenRefusedText();
 
 class NoteFileTest : public testing::Test {
 protected:
     bool Load(NoteSlot slot) { return LoadSlot(folder.path(), slot, image, log.Sink()); }
     bool Save(NoteSlot slot, const UnitImage& content, const UnitImage& loaded) {
         return SaveSlot(folder.path(), slot, content, loaded, log.Sink());
-    }
-
-    // The one message the last calls reported.
-    std::string OnlyMessage() const {
-        EXPECT_EQ(log.messages.size(), 1u);
-        return log.messages.empty() ? std::string() : log.messages.front().text;
     }
 
     void ExpectCurrentFolderIsTheGameFolder() const {
@@ -84,15 +78,14 @@ TEST_F(NoteFileTest, LoadThenSaveLeavesTheFileByteForByte) {
 TEST_F(NoteFileTest, MissingFileIsReportedWithItsSlotAndNeverCreated) {
     for (NoteSlot slot : {4, -1}) {
         log.messages.clear();
-        const std::string expected = "UNIT" + std::to_string(slot) + ".DAT が見つかりません.";
         EXPECT_FALSE(Load(slot));
-        EXPECT_EQ(OnlyMessage(), expected);
-        EXPECT_EQ(log.messages.front().problem, NoteProblem::Missing);
+        EXPECT_EQ(log.OnlyText(), test::MissingText(slot));
+        EXPECT_EQ(log.OnlyProblem(), NoteProblem::Missing);
         EXPECT_EQ(image, PatternImage(200));
 
         log.messages.clear();
         EXPECT_FALSE(Save(slot, image, image));
-        EXPECT_EQ(OnlyMessage(), expected);
+        EXPECT_EQ(log.OnlyText(), test::MissingText(slot));
         EXPECT_TRUE(folder.Entries().empty());
         ExpectCurrentFolderIsTheGameFolder();
     }
@@ -103,7 +96,7 @@ TEST_F(NoteFileTest, SaveToAFileDeletedAfterItsLoadCreatesNothing) {
     ASSERT_TRUE(Load(1));
     std::filesystem::remove(folder.At("UNIT1.DAT"));
     EXPECT_FALSE(Save(1, image, image));
-    EXPECT_EQ(OnlyMessage(), "UNIT1.DAT が見つかりません.");
+    EXPECT_EQ(log.OnlyText(), test::MissingText(1));
     EXPECT_TRUE(folder.Entries().empty());
 }
 
@@ -118,23 +111,20 @@ TEST_P(BadUnitFileTest, IsRefusedWithItsMessageAndNothingChanges) {
     {
         const auto held = bad.Hold(folder, kSlot);
         EXPECT_FALSE(Load(kSlot));
-        EXPECT_EQ(OnlyMessage(), bad.Refusal(kSlot));
+        EXPECT_EQ(log.OnlyText(), bad.Refusal(kSlot));
         EXPECT_EQ(image, PatternImage(200));
         ExpectCurrentFolderIsTheGameFolder();
 
         log.messages.clear();
         const auto noEdit = [](UnitImage&) { ADD_FAILURE() << "edited a bad file"; };
         EXPECT_FALSE(EditSlot(folder.path(), kSlot, noEdit, log.Sink()));
-        EXPECT_EQ(OnlyMessage(), bad.Refusal(kSlot));
+        EXPECT_EQ(log.OnlyText(), bad.Refusal(kSlot));
 
         // A save that gets the file open finds a length other than that of what it loaded.
         log.messages.clear();
         EXPECT_FALSE(Save(kSlot, PatternImage(6), image));
-        if (bad.defect == test::Defect::WrongSize) {
-            EXPECT_EQ(log.messages.at(0).problem, NoteProblem::ChangedOnDisk);
-        } else {
-            EXPECT_EQ(OnlyMessage(), kOpenRefused);
-        }
+        EXPECT_EQ(log.OnlyText(),
+                  bad.defect == test::Defect::WrongSize ? test::ChangedOnDiskText(kSlot) : OpenRefusedText());
     }
     EXPECT_EQ(folder.Snapshot(), before);
     if (bad.defect == test::Defect::HeldOpen) {
@@ -151,15 +141,13 @@ TEST_F(NoteFileTest, SaveRefusesAFileChangedSinceItsLoad) {
     folder.Write("UNIT4.DAT", PatternImage(2));  // the game saved the note meanwhile
 
     EXPECT_FALSE(Save(4, PatternImage(3), loaded));
-    EXPECT_EQ(OnlyMessage(),
-              "UNIT4.DAT は読み込んだ後で書き換えられています. 保存していません. "
-              "ノートをクリックして読み込み直してください.");
+    EXPECT_EQ(log.OnlyText(), test::ChangedOnDiskText(4));
     EXPECT_EQ(folder.Read("UNIT4.DAT"), Bytes(PatternImage(2)));
 
     log.messages.clear();
     folder.Write("UNIT4.DAT", std::vector<std::uint8_t>(100, 0));
     EXPECT_FALSE(Save(4, PatternImage(3), loaded));
-    EXPECT_EQ(log.messages.at(0).problem, NoteProblem::ChangedOnDisk);
+    EXPECT_EQ(log.OnlyText(), test::ChangedOnDiskText(4));
     EXPECT_EQ(folder.Read("UNIT4.DAT").size(), 100u);
 }
 
@@ -197,7 +185,7 @@ TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
     folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(13999, 0));
     const auto noEdit = [](UnitImage&) { ADD_FAILURE() << "edited a wrong-sized file"; };
     EXPECT_FALSE(EditSlot(folder.path(), 2, noEdit, log.Sink()));
-    EXPECT_EQ(OnlyMessage().rfind("UNIT2.DAT の大きさが 13999 バイトです.", 0), 0u);
+    EXPECT_EQ(log.OnlyText(), test::WrongSizeText(2, 13999));
 }
 
 TEST(NoteFolder, NonAsciiFolderNameWorks) {
@@ -222,8 +210,10 @@ TEST(NoteFolder, UnavailableFolderIsReportedAndNothingTouched) {
     EXPECT_FALSE(LoadSlot(missing, 0, image, log.Sink()));
     EXPECT_FALSE(SaveSlot(missing, 0, image, image, log.Sink()));
     ASSERT_EQ(log.messages.size(), 2u);
-    EXPECT_EQ(log.messages[0].problem, NoteProblem::FolderUnavailable);
-    EXPECT_NE(log.messages[0].text.find(missing), std::string::npos);
+    for (const NoteMessage& message : log.messages) {
+        EXPECT_EQ(message.problem, NoteProblem::FolderUnavailable);
+        EXPECT_EQ(message.text, test::FolderUnavailableText(missing));
+    }
     EXPECT_EQ(image, PatternImage(9));
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(PatternImage(4)));
 }
@@ -256,7 +246,7 @@ TEST_F(NoteFileTest, HiddenOrSystemFileLoadsButIsNotSaved) {
         ASSERT_TRUE(Load(2));
         EXPECT_EQ(image, PatternImage(1));
         EXPECT_FALSE(Save(2, PatternImage(2), image));
-        EXPECT_EQ(OnlyMessage(), kOpenRefused);
+        EXPECT_EQ(log.OnlyText(), OpenRefusedText());
         EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(PatternImage(1)));
         SetFileAttributesW(folder.At("UNIT2.DAT").c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -301,15 +291,17 @@ TEST_F(NoteFileTest, PipeIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(folder.At("UNIT1.DAT").c_str(), 0666), 0);
     const auto noEdit = [](UnitImage&) {};
     EXPECT_FALSE(Load(1));
+    EXPECT_EQ(log.OnlyText(), OpenRefusedText());
+    log.messages.clear();
     EXPECT_FALSE(EditSlot(folder.path(), 1, noEdit, log.Sink()));
-    for (const NoteMessage& message : log.messages) EXPECT_EQ(message.text, kOpenRefused);
+    EXPECT_EQ(log.OnlyText(), OpenRefusedText());
 
     log.messages.clear();
     folder.Write("UNIT2.DAT", PatternImage(1));
-    ASSERT_EQ(::mkfifo(folder.At(ReplacementName("UNIT2.DAT")).c_str(), 0666), 0);
+    const std::filesystem::path pipe = folder.At(ReplacementName("UNIT2.DAT"));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     EXPECT_FALSE(Save(2, PatternImage(2), PatternImage(1)));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages.front().problem, NoteProblem::SaveFailed);
+    EXPECT_EQ(log.OnlyText(), test::SaveFailedText(2, test::GenericFailureReason(test::Utf8FromPath(pipe))));
     EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(PatternImage(1)));
     // The failed save cleared the name away, so the next one goes through.
     EXPECT_TRUE(Save(2, PatternImage(2), PatternImage(1)));

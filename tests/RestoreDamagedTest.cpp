@@ -19,11 +19,12 @@ namespace {
 using test::Bytes;
 using test::FaultStep;
 using test::FaultyFileSystem;
+using test::InBackups;
+using test::kBackups;
 using test::MessageLog;
 using test::PatternImage;
 using test::TestFolder;
 
-const std::string kBackups(kBackupFolder);
 const std::string kOlder = "UNIT1-20261215-100000.DAT";
 const std::string kNewest = "UNIT1-20261216-010000.DAT";
 const std::string kKept = "UNIT1-20261216-120000-damaged.DAT";
@@ -57,8 +58,8 @@ class DamagedNote {
 public:
     explicit DamagedNote(const Damage& damage) : damage_(damage) {
         std::filesystem::create_directory(folder.At(kBackups));
-        folder.Write(kBackups + "/" + kOlder, PatternImage(1));
-        folder.Write(kBackups + "/" + kNewest, PatternImage(2));
+        folder.Write(InBackups(kOlder), PatternImage(1));
+        folder.Write(InBackups(kNewest), PatternImage(2));
         if (damage.size) folder.Write("UNIT1.DAT", Damaged());
     }
 
@@ -95,7 +96,7 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(RestoredText(1, *restored),
               "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかった"
               "ので, velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました.");
-    EXPECT_EQ(note.folder.Read(kBackups + "/" + kKept), note.Damaged());
+    EXPECT_EQ(note.folder.Read(InBackups(kKept)), note.Damaged());
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest, kKept}));
 
     // What was kept is no backup: not listed, and never put back.
@@ -132,7 +133,7 @@ TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
     const std::optional<Restored> again = note.Restore(std::nullopt);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->keptAs, "UNIT1-20261216-120000-damaged-2.DAT");
-    EXPECT_EQ(note.folder.Read(kBackups + "/UNIT1-20261216-120000-damaged-2.DAT"), DamagedBytes(50));
+    EXPECT_EQ(note.folder.Read(InBackups("UNIT1-20261216-120000-damaged-2.DAT")), DamagedBytes(50));
 
     for (int save = 1; save <= 12; ++save) {
         const UnitImage next = PatternImage(static_cast<std::uint8_t>(100 + save));
@@ -141,8 +142,8 @@ TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
         ASSERT_TRUE(EditSlot(note.folder.path(), 1, putNext, note.log.Sink(), NativeFileSystem(), at));
     }
     EXPECT_EQ(ListBackups(note.folder.path(), 1, note.log.Sink())->size(), 1 + kNewestBackupsKept);
-    EXPECT_EQ(note.folder.Read(kBackups + "/" + kKept), DamagedBytes(100));
-    EXPECT_EQ(note.folder.Read(kBackups + "/UNIT1-20261216-120000-damaged-2.DAT"), DamagedBytes(50));
+    EXPECT_EQ(note.folder.Read(InBackups(kKept)), DamagedBytes(100));
+    EXPECT_EQ(note.folder.Read(InBackups("UNIT1-20261216-120000-damaged-2.DAT")), DamagedBytes(50));
     EXPECT_TRUE(note.log.messages.empty());
 }
 
@@ -164,7 +165,7 @@ TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
          },
          std::nullopt, "Error : ファイルが開けませんでした."},
         {"a newest backup of the wrong size",
-         [](DamagedNote& note) { note.folder.Write(kBackups + "/" + kNewest, DamagedBytes(13)); }, std::nullopt,
+         [](DamagedNote& note) { note.folder.Write(InBackups(kNewest), DamagedBytes(13)); }, std::nullopt,
          "バックアップ UNIT1-20261216-010000.DAT の大きさが 13 バイトです. ユニットファイルは 14000 "
          "バイトのはずなので, "
          "何も書き込んでいません."},
@@ -251,7 +252,7 @@ TEST_P(FailedRestoreTest, LosesNothingAndGoesThroughWhenRunAgain) {
     }
 
     const bool holdsBackup = note.folder.Exists("UNIT1.DAT") && note.folder.Read("UNIT1.DAT") == Bytes(PatternImage(2));
-    const bool kept = note.folder.Exists(kBackups + "/" + kKept);
+    const bool kept = note.folder.Exists(InBackups(kKept));
     if (holdsBackup) {
         EXPECT_EQ(kept, !note.missing()) << "the damaged content was replaced, but not kept";
     } else if (note.missing()) {
@@ -260,7 +261,7 @@ TEST_P(FailedRestoreTest, LosesNothingAndGoesThroughWhenRunAgain) {
         EXPECT_EQ(note.folder.Read("UNIT1.DAT"), note.Damaged());
     }
     if (kept) {
-        EXPECT_EQ(note.folder.Read(kBackups + "/" + kKept), note.Damaged());
+        EXPECT_EQ(note.folder.Read(InBackups(kKept)), note.Damaged());
     }
     for (const std::string& name : note.folder.Entries()) EXPECT_TRUE(name == "UNIT1.DAT" || name == kBackups) << name;
     for (const std::string& name : note.folder.Entries(kBackups)) {

@@ -6,21 +6,24 @@
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/FixedClock.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 namespace velmoria {
 namespace {
 
+using test::BackupCount;
 using test::Bytes;
+using test::ExpectOnlyBackupsOf;
 using test::FaultStep;
 using test::FaultyFileSystem;
+using test::kBackups;
 using test::MessageLog;
 using test::PatternImage;
 using test::TestFolder;
-
-const std::string kBackups(kBackupFolder);
 
 // What a save that fails at a step leaves.
 enum class Outcome {
@@ -56,25 +59,20 @@ Outcome OutcomeOf(FaultStep step) {
     return Outcome::ReadFails;
 }
 
-// Every file in the backup folder is a backup of note 1 holding `content`; returns how many.
-std::size_t ExpectOnlyBackupsOf(const TestFolder& folder, const UnitImage& content) {
-    if (!folder.Exists(kBackups)) return 0;
-    const std::vector<std::string> names = folder.Entries(kBackups);
-    for (const std::string& name : names) {
-        EXPECT_EQ(BackupSlot(name), 1) << name;
-        EXPECT_EQ(folder.Read(kBackups + "/" + name), Bytes(content)) << name;
+// Each of `runs` failed runs met its fault and said, as a `problem`, the text `textOf` gives for the
+// path the fault named.
+void ExpectEachSaid(std::size_t runs, const MessageLog& log, const std::vector<std::string>& faulted,
+                    NoteProblem problem, std::string (*textOf)(NoteSlot, std::string_view)) {
+    ASSERT_EQ(faulted.size(), runs);
+    ASSERT_EQ(log.messages.size(), runs) << log.Texts();
+    for (std::size_t i = 0; i < runs; ++i) {
+        EXPECT_EQ(log.messages[i].problem, problem);
+        EXPECT_EQ(log.messages[i].text, textOf(1, test::DiskFullReason(faulted[i])));
     }
-    return names.size();
 }
 
-void ExpectNothingSavedMessages(const MessageLog& log, NoteProblem problem) {
-    ASSERT_EQ(log.messages.size(), 2u);
-    for (const NoteMessage& message : log.messages) {
-        EXPECT_EQ(message.problem, problem);
-        EXPECT_NE(message.text.find("何も保存していません"), std::string::npos) << message.text;
-        EXPECT_NE(message.text.find("ディスクがいっぱいです"), std::string::npos) << message.text;
-    }
-}
+// `count` backups, none of them half-made.
+BackupCount Backups(std::size_t count) { return {count, 0}; }
 
 class SafeSaveTest : public testing::TestWithParam<test::FaultStepInfo> {};
 
@@ -84,7 +82,13 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
     MessageLog log;
     const UnitImage original = PatternImage(1);
     folder.Write("UNIT1.DAT", original);
-    FaultyFileSystem failing(step, test::Throws());
+    // The paths the faults named, which the messages give with the failure.
+    std::vector<std::string> faulted;
+    const test::Fault throws = test::Throws(FileErrorKind::DiskFull);
+    FaultyFileSystem failing(step, [&](const std::string& path) {
+        faulted.push_back(path);
+        throws(path);
+    });
     const auto save = [&] { return SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), failing); };
     const auto flipOneBit = [](UnitImage& image) { image[25] ^= 1; };
     const auto edit = [&] { return EditSlot(folder.path(), 1, flipOneBit, log.Sink(), failing); };
@@ -100,28 +104,26 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
         case Outcome::BackupFails: {
             EXPECT_FALSE(save());
             EXPECT_FALSE(edit());
-            ExpectNothingSavedMessages(log, NoteProblem::BackupFailed);
+            ExpectEachSaid(2, log, faulted, NoteProblem::BackupFailed, test::BackupFailedText);
             // A backup already named stays, and the second save relies on it; a folder the failed
             // save made goes again while it is empty.
             const bool named = step == FaultStep::FlushBackupFolder || step == FaultStep::FlushGameFolder;
-            EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), named ? 1u : 0u);
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(named ? 1 : 0));
             EXPECT_EQ(folder.Exists(kBackups), named);
             break;
         }
         case Outcome::SaveFails:
             EXPECT_FALSE(save());
             EXPECT_FALSE(edit());
-            ExpectNothingSavedMessages(log, NoteProblem::SaveFailed);
+            ExpectEachSaid(2, log, faulted, NoteProblem::SaveFailed, test::SaveFailedText);
             // The backup was made before the swap failed, and only once: the second save found it.
-            EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
             break;
         case Outcome::SwapNotFlushed:
             EXPECT_FALSE(save());
-            ASSERT_EQ(log.messages.size(), 1u);
-            EXPECT_EQ(log.messages.front().problem, NoteProblem::SwapNotFlushed);
-            EXPECT_NE(log.messages.front().text.find("ディスクがいっぱいです"), std::string::npos);
+            ExpectEachSaid(1, log, faulted, NoteProblem::SwapNotFlushed, test::SwapNotFlushedText);
             current = PatternImage(2);
-            EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
             break;
     }
 
@@ -151,10 +153,9 @@ TEST(SafeSave, BackupIsInPlaceBeforeTheSwap) {
     FaultyFileSystem watching(FaultStep::CommitReplacement,
                               [&](const std::string&) { seenAtSwap = folder.Entries(kBackups); });
 
-    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), watching,
-                         [] { return LocalTime{2026, 12, 16, 2, 45, 0}; }));
+    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), watching, test::SaveTime));
     EXPECT_EQ(seenAtSwap, std::vector<std::string>{"UNIT1-20261216-024500.DAT"});
-    EXPECT_EQ(ExpectOnlyBackupsOf(folder, original), 1u);
+    EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
 }
 
 TEST(SafeSave, ReplacementLeftByAnInterruptedSaveIsCleanedUp) {

@@ -76,7 +76,7 @@ TEST(SafeSaveOnDisk, SymbolicLinkStaysALinkToTheSavedFile) {
         EXPECT_EQ(fs::read_symlink(game.At("UNIT1.DAT")), linkTarget);
         EXPECT_EQ(saves.Read("REAL1.DAT"), Bytes(PatternImage(2)));
         EXPECT_EQ(saves.Entries(), savesBefore);  // no replacement left in the real file's folder
-        EXPECT_EQ(game.Entries(), (std::vector<std::string>{"UNIT1.DAT", std::string(kBackupFolder)}));
+        EXPECT_EQ(game.Entries(), (std::vector<std::string>{"UNIT1.DAT", test::kBackups}));
         EXPECT_EQ(BackupContents(game), FileContents{Bytes(PatternImage(1))});
         EXPECT_TRUE(log.messages.empty());
     }

@@ -11,6 +11,8 @@ import shutil
 import sys
 from pathlib import Path
 
+# The unit file's layout as the core's corps table (unitdata/CorpsTable.cpp) has it; the core's tests
+# fail when the two disagree.
 UNIT_FILE_SIZE = 14000
 FLAG_BYTE = 22
 # The corps's unit entries by base offset, display entry first.

@@ -6,6 +6,7 @@
 
 #include "FileError.h"
 #include "UnitEditorDlg.h"
+#include "UnitEditorTexts.h"
 #include "WideText.h"
 
 CUnitEditorApp theApp;
@@ -15,8 +16,7 @@ BOOL CUnitEditorApp::InitInstance() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
-    // Kept as the application's registry key; the program reads and writes no settings.
-    SetRegistryKey(L"アプリケーション ウィザードで生成されたローカル アプリケーション");
+    SetRegistryKey(UnitEditorTexts::kRegistryKey);
 
     // The dialog stops being the main window as it goes, whether DoModal returns or throws.
     CUnitEditorDlg dialog;
@@ -31,9 +31,10 @@ void CUnitEditorApp::ReportException(std::exception_ptr error) const {
         std::rethrow_exception(error);
     } catch (const velmoria::FileError& fileError) {
         // Only reading a note throws: a save reports its own failures, so the file is as it was.
-        const std::string text =
-            "Error : " + velmoria::DescribeFileError(fileError) + "\nユニットファイルの内容は変更されていません.";
-        MessageBox(velmoria::Widen(text), MB_OK | MB_ICONSTOP);
+        const std::wstring text = std::wstring(UnitEditorTexts::kFileErrorStart) +
+                                  velmoria::Widen(velmoria::DescribeFileError(fileError)) +
+                                  std::wstring(UnitEditorTexts::kFileErrorEnd);
+        MessageBox(text, MB_OK | MB_ICONSTOP);
     } catch (...) {
         CWinApp::ReportException(std::current_exception());
     }

@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "BackupsDlg.h"
+#include "CorpsControls.h"
 #include "ModulePath.h"
 #include "NoteFile.h"
 #include "UnitEditorApp.h"
@@ -22,19 +23,6 @@ using velmoria::kAllCorps;
 using velmoria::kFlagTable;
 
 namespace {
-
-struct CorpsControls {
-    int group;
-    std::array<int, kFlagTable.size()> boxes;  // in flag order: 対地, 航空
-};
-
-// The controls of each corps, in corps order.
-constexpr std::array<CorpsControls, 4> kCorpsControls = {{
-    {IDC_SWORDSMEN_GROUP, {IDC_SWORDSMEN_GROUND, IDC_SWORDSMEN_AIR}},
-    {IDC_CAVALRY_GROUP, {IDC_CAVALRY_GROUND, IDC_CAVALRY_AIR}},
-    {IDC_DRAGONKNIGHTS_GROUP, {IDC_DRAGONKNIGHTS_GROUND, IDC_DRAGONKNIGHTS_AIR}},
-    {IDC_ENGINEERS_GROUP, {IDC_ENGINEERS_GROUND, IDC_ENGINEERS_AIR}},
-}};
 
 struct SystemMenuEntry {
     UINT text;  // in the string table

@@ -3,7 +3,8 @@
 #include <array>
 #include <string_view>
 
-// The main window's own texts; the dialog template carries the rest.
+// The editor's own texts: the main window's and those of the application's boxes. The dialog
+// templates and the string table carry the rest.
 namespace UnitEditorTexts {
 
 inline constexpr std::wstring_view kTitle = L"Velmoria -- Dragonknight4 for DOS --";
@@ -15,6 +16,13 @@ inline constexpr std::wstring_view kNoteColumn = L"ノート";
 inline constexpr std::array<std::wstring_view, 5> kNotes = {
     L"青色のノート", L"赤色のノート", L"緑色のノート", L"黄色のノート", L"水色のノート",
 };
+
+// The box for a unit file's I/O error: the failure in words between these two.
+inline constexpr std::wstring_view kFileErrorStart = L"Error : ";
+inline constexpr std::wstring_view kFileErrorEnd = L"\nユニットファイルの内容は変更されていません.";
+
+// Kept as the application's registry key; the program reads and writes no settings.
+inline constexpr wchar_t kRegistryKey[] = L"アプリケーション ウィザードで生成されたローカル アプリケーション";
 
 inline constexpr std::wstring_view kNothingLoaded =
     L"保存するノートが読み込まれていないので, 何も書き込みませんでした. "

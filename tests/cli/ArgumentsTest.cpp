@@ -87,66 +87,66 @@ TEST(ParseArguments, AnswersTheHelpAndTheVersion) {
 
 struct BadLine {
     Words words;
-    std::string named;  // what the message must quote or say
+    std::string message;  // as standard error shows it after the program's name
 };
 
-TEST(ParseArguments, NamesWhatIsWrongWithABadCommandLine) {
+const std::string kCorpsChoices =
+    "(swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all)";
+const std::string kFlagChoices = "(ground|対地, air|航空)";
+
+TEST(ParseArguments, SaysWhatIsWrongWithABadCommandLine) {
     const std::vector<BadLine> lines = {
-        {{}, "no command"},
-        {{"list"}, "not expected: list"},
-        {{"--frob"}, "not expected: --frob"},
-        {{"--dir=x", "show"}, "not expected: --dir=x"},
-        {{"show", "--frob"}, "not expected: --frob"},
-        {{"show", "-x"}, "not expected: -x"},
-        {{"show", "--note"}, "--note: 1 required N missing"},
-        {{"show", "--note", "--json"}, "'--json' is not a note number"},
-        {{"show", "--dir="}, "--dir: 1 required DIR missing"},
-        {{"show", "--dir", ""}, "--dir: needs a value"},
-        {{"show", "--note", "5"}, "note '5' is outside 0 to 4"},
-        {{"show", "--note", "-1"}, "note '-1' is outside 0 to 4"},
-        {{"show", "--note", "99999999999"}, "note '99999999999' is outside 0 to 4"},
-        {{"show", "--note", "1x"}, "'1x' is not a note number"},
-        {{"show", "--note", ""}, "'' is not a note number"},
-        {{"show", "--note", "1", "--note", "2"}, "--note: At Most 1"},
-        {{"show", "--json=yes"}, "disallowed flag override"},
-        {{"show", "cavalry.air=on"}, "not expected: cavalry.air=on"},
-        {{"set", "--json", "--note", "1", "cavalry.air=on"}, "not expected: --json"},
-        {{"show", "--note", "1", "set"}, "not expected: set"},
-        {{"set", "cavalry.air=on"}, "--note is required"},
-        {{"set", "--note", "1"}, "CORPS.FLAG is required"},
-        {{"set", "--note", "1", "knights.air=on"}, "unknown corps 'knights'"},
-        {{"set", "--note", "1", ".air=on"}, "unknown corps ''"},
-        {{"set", "--note", "1", "剣士.air=on"}, "unknown corps '剣士'"},
-        {{"set", "--note", "1", "騎馬隊.対空=on"}, "unknown flag '対空'"},
-        {{"set", "--note", "1", "cavalry.sea=on"}, "unknown flag 'sea'"},
-        {{"set", "--note", "1", "cavalry.air=yes"}, "unknown value 'yes'"},
-        {{"set", "--note", "1", "cavalry.air="}, "missing value in 'cavalry.air='"},
-        {{"set", "--note", "1", "cavalry.air"}, "'cavalry.air' is not CORPS.FLAG=on|off"},
-        {{"set", "--note", "1", "cavalryair=on"}, "'cavalryair=on' is not CORPS.FLAG=on|off"},
-        {{"set", "--note", "7", "cavalry.air=on"}, "note '7' is outside 0 to 4"},
-        {{"backups", "--note", "5"}, "note '5' is outside 0 to 4"},
-        {{"backups", "--from", "UNIT1-20261216-024500.DAT"}, "--from"},
-        {{"restore"}, "--note is required"},
-        {{"restore", "--note", "1", "--json"}, "not expected: --json"},
-        {{"restore", "--note", "1", "--from", ""}, "--from: needs a value"},
-        {{"restore", "--note", "1", "cavalry.air=on"}, "not expected: cavalry.air=on"},
+        {{}, "コマンドがありません (show, set, backups, restore)."},
+        {{"list"}, "使えない語です: 'list'"},
+        {{"--frob"}, "使えない語です: '--frob'"},
+        {{"--dir=x", "show"}, "使えない語です: '--dir=x'"},
+        {{"show", "--frob"}, "使えない語です: '--frob'"},
+        {{"show", "-x"}, "使えない語です: '-x'"},
+        {{"show", "a", "b"}, "使えない語です: 'a' 'b'"},
+        {{"show", "--note"}, "--note に値がありません."},
+        {{"show", "--note", "--json"}, "--note: '--json' はノートの番号ではありません (0 から 4)."},
+        {{"show", "--dir="}, "--dir に値がありません."},
+        {{"show", "--dir", ""}, "--dir: 値が空です."},
+        {{"show", "--note", "5"}, "--note: ノート '5' はありません (0 から 4)."},
+        {{"show", "--note", "-1"}, "--note: ノート '-1' はありません (0 から 4)."},
+        {{"show", "--note", "99999999999"}, "--note: ノート '99999999999' はありません (0 から 4)."},
+        {{"show", "--note", "1x"}, "--note: '1x' はノートの番号ではありません (0 から 4)."},
+        {{"show", "--note", ""}, "--note: '' はノートの番号ではありません (0 から 4)."},
+        {{"show", "--note", "1", "--note", "2"}, "--note は一度だけ書けます."},
+        {{"show", "--json=yes"}, "--json は値を取りません."},
+        {{"show", "cavalry.air=on"}, "使えない語です: 'cavalry.air=on'"},
+        {{"set", "--json", "--note", "1", "cavalry.air=on"}, "使えない語です: '--json'"},
+        {{"show", "--note", "1", "set"}, "使えない語です: 'set'"},
+        {{"set", "cavalry.air=on"}, "--note がありません."},
+        {{"set", "--note", "1"}, "CORPS.FLAG がありません."},
+        {{"set", "--note", "1", "knights.air=on"},
+         "CORPS.FLAG: 'knights.air=on' の部隊 'knights' はありません " + kCorpsChoices + "."},
+        {{"set", "--note", "1", ".air=on"}, "CORPS.FLAG: '.air=on' の部隊 '' はありません " + kCorpsChoices + "."},
+        {{"set", "--note", "1", "剣士.air=on"},
+         "CORPS.FLAG: '剣士.air=on' の部隊 '剣士' はありません " + kCorpsChoices + "."},
+        {{"set", "--note", "1", "騎馬隊.対空=on"},
+         "CORPS.FLAG: '騎馬隊.対空=on' のフラグ '対空' はありません " + kFlagChoices + "."},
+        {{"set", "--note", "1", "cavalry.sea=on"},
+         "CORPS.FLAG: 'cavalry.sea=on' のフラグ 'sea' はありません " + kFlagChoices + "."},
+        {{"set", "--note", "1", "cavalry.air=yes"}, "CORPS.FLAG: 'cavalry.air=yes' の値 'yes' は使えません (on, off)."},
+        {{"set", "--note", "1", "cavalry.air="}, "CORPS.FLAG: 'cavalry.air=' に値がありません (on, off)."},
+        {{"set", "--note", "1", "cavalry.air"}, "CORPS.FLAG: 'cavalry.air' は CORPS.FLAG=on|off の形ではありません."},
+        {{"set", "--note", "1", "cavalryair=on"},
+         "CORPS.FLAG: 'cavalryair=on' は CORPS.FLAG=on|off の形ではありません."},
+        {{"set", "--note", "7", "cavalry.air=on"}, "--note: ノート '7' はありません (0 から 4)."},
+        {{"backups", "--note", "5"}, "--note: ノート '5' はありません (0 から 4)."},
+        {{"backups", "--from", "UNIT1-20261216-024500.DAT"}, "使えない語です: '--from' 'UNIT1-20261216-024500.DAT'"},
+        {{"restore"}, "--note がありません."},
+        {{"restore", "--note", "1", "--json"}, "使えない語です: '--json'"},
+        {{"restore", "--note", "1", "--from", ""}, "--from: 値が空です."},
+        {{"restore", "--note", "1", "cavalry.air=on"}, "使えない語です: 'cavalry.air=on'"},
     };
     for (const BadLine& line : lines) {
         SCOPED_TRACE(testing::PrintToString(line.words));
         const auto parsed = Parse(line.words);
         ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
-        EXPECT_NE(std::get<UsageError>(parsed).message.find(line.named), std::string::npos)
-            << std::get<UsageError>(parsed).message;
+        EXPECT_EQ(std::get<UsageError>(parsed).message, line.message);
     }
-}
-
-TEST(ParseArguments, ABadWordNamesTheChoices) {
-    const auto corps = Parse({"set", "--note", "1", "x.air=on"});
-    EXPECT_NE(std::get<UsageError>(corps).message.find(
-                  "(swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all)"),
-              std::string::npos);
-    const auto flag = Parse({"set", "--note", "1", "all.x=on"});
-    EXPECT_NE(std::get<UsageError>(flag).message.find("(ground|対地 or air|航空)"), std::string::npos);
 }
 
 }  // namespace

@@ -9,19 +9,20 @@
 #include "Backups.h"
 #include "CliFixture.h"
 #include "support/TestFolder.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::cli::test {
 namespace {
 
 using velmoria::test::Bytes;
+using velmoria::test::InBackups;
+using velmoria::test::kBackups;
 using velmoria::test::TestFolder;
 using Json = nlohmann::ordered_json;
 
 const CorpsFlagSet kOld = {{{true, false}, {false, false}, {true, true}, {false, true}}};
 const CorpsFlagSet kNewer = {{{false, true}, {true, false}, {false, false}, {true, true}}};
 const CorpsFlagSet kNow = {{{true, true}, {true, true}, {true, true}, {true, true}}};
-
-std::string InBackups(std::string_view name) { return std::string(kBackupFolder) + "/" + std::string(name); }
 
 // The game folder with notes 0 and 1, and a backup folder whose names are not in time order when
 // sorted by note, with a file of the wrong size and two that only look like backups.
@@ -30,7 +31,7 @@ protected:
     BackupFolder() {
         folder.Write("UNIT0.DAT", WithFlags(30, kNow));
         folder.Write("UNIT1.DAT", WithFlags(31, kNow));
-        std::filesystem::create_directory(folder.At(kBackupFolder));
+        std::filesystem::create_directory(folder.At(kBackups));
         WriteBackup("UNIT1-20200102-080000.DAT", WithFlags(12, kNewer));
         WriteBackup("UNIT0-20200103-090000.DAT", WithFlags(20, kOld));
         WriteBackup("UNIT1-20200101-235959.DAT", WithFlags(11, kOld));
@@ -47,7 +48,7 @@ protected:
     // The backup's name when exactly one backup holds `image`.
     std::string BackupHolding(const UnitImage& image) const {
         std::vector<std::string> holding;
-        for (const std::string& name : folder.Entries(kBackupFolder)) {
+        for (const std::string& name : folder.Entries(kBackups)) {
             if (folder.Read(InBackups(name)) == Bytes(image)) holding.push_back(name);
         }
         EXPECT_EQ(holding.size(), 1u);
@@ -116,10 +117,10 @@ TEST_F(BackupFolder, JsonCarriesTheCorpsAsShowGivesThemOrTheError) {
 
     const Json& broken = backups.at(3);
     EXPECT_FALSE(broken.contains("corps"));
-    const std::string error = BackupWrongSizeMessage("UNIT2-20200101-120000.DAT", 100).text;
+    const std::string error = velmoria::test::BackupWrongSizeText("UNIT2-20200101-120000.DAT", 100);
     EXPECT_EQ(broken.at("error").get<std::string>(), error);
     // Note 2 has a backup but no file to compare it with.
-    EXPECT_EQ(outcome.err, ErrorLines({error, "UNIT2.DAT が見つかりません."}));
+    EXPECT_EQ(outcome.err, ErrorLines({error, velmoria::test::MissingText(2)}));
 }
 
 // The difference of each backup from the note's file: the English keys of the corps whose flags
@@ -166,16 +167,14 @@ TEST_F(BackupFolder, NoteCutShortStillListsItsBackups) {
               "ノート  バックアップ               今のファイルとの違い\n"
               "1       UNIT1-20200101-235959.DAT\n"
               "1       UNIT1-20200102-080000.DAT");
-    EXPECT_EQ(outcome.err,
-              ErrorLines({"UNIT1.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, "
-                          "読み込みませんでした."}));
+    EXPECT_EQ(outcome.err, ErrorLines({velmoria::test::WrongSizeText(1, 100)}));
 }
 
 // No backup folder is no backup; a game folder that is not there is an error, not an empty list.
 TEST(BackupsCommand, SaysSoWhenThereIsNoBackup) {
     TestFolder folder;
     folder.Write("UNIT0.DAT", WithFlags(1, kNow));
-    EXPECT_EQ(RunCli({"backups", "--dir", folder.path()}), (Outcome{0, "バックアップはありません.\n", ""}));
+    EXPECT_EQ(RunCli({"backups", "--dir", folder.path()}), (Outcome{0, velmoria::test::NoBackupsText() + "\n", ""}));
     EXPECT_EQ(RunCli({"backups", "--json", "--dir", folder.path()}), (Outcome{0, "{\"backups\":[]}\n", ""}));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});
 
@@ -183,7 +182,7 @@ TEST(BackupsCommand, SaysSoWhenThereIsNoBackup) {
     for (const Words& words : {Words{"backups"}, Words{"backups", "--json"}}) {
         Words line = words;
         line.insert(line.end(), {"--dir", missing});
-        EXPECT_EQ(RunCli(line), (Outcome{1, "", ErrorLines({FolderUnavailableMessage(missing).text})}));
+        EXPECT_EQ(RunCli(line), (Outcome{1, "", ErrorLines({velmoria::test::FolderUnavailableText(missing)})}));
     }
 }
 
@@ -195,7 +194,7 @@ TEST_F(BackupFolder, RestoresTheNewestAndCanBeUndone) {
     EXPECT_EQ(restored.err, "");
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(12, kNewer)));
     EXPECT_EQ(restored.out,
-              "UNIT1-20200102-080000.DAT を UNIT1.DAT に戻しました.\n" + Run({"show", "--note", "1"}).out);
+              velmoria::test::RestoredText("UNIT1-20200102-080000.DAT", 1) + "\n" + Run({"show", "--note", "1"}).out);
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(30, kNow)));
 
     const std::string replaced = BackupHolding(WithFlags(31, kNow));
@@ -212,22 +211,24 @@ TEST_F(BackupFolder, RestoresTheNamedBackupOrSaysTheNoteHoldsIt) {
     const Outcome outcome = Run(words);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out.rfind("UNIT1-20200101-235959.DAT を UNIT1.DAT に戻しました.\nノート 1: UNIT1.DAT\n", 0), 0u)
+    EXPECT_EQ(
+        outcome.out.rfind(velmoria::test::RestoredText("UNIT1-20200101-235959.DAT", 1) + "\nノート 1: UNIT1.DAT\n", 0),
+        0u)
         << outcome.out;
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
 
-    const std::vector<std::string> backups = folder.Entries(kBackupFolder);
+    const std::vector<std::string> backups = folder.Entries(kBackups);
     const Outcome again = Run(words);
     EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.out, "UNIT1.DAT はすでに UNIT1-20200101-235959.DAT と同じ内容です. 何も書き込んでいません.\n" +
+    EXPECT_EQ(again.out, velmoria::test::AlreadyRestoredText("UNIT1-20200101-235959.DAT", 1) + "\n" +
                              Run({"show", "--note", "1"}).out);
-    EXPECT_EQ(folder.Entries(kBackupFolder), backups);
+    EXPECT_EQ(folder.Entries(kBackups), backups);
 }
 
 struct Refusal {
     std::string what;
     Words words;
-    NoteMessage message;
+    std::string message;
 };
 
 TEST_F(BackupFolder, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
@@ -237,27 +238,29 @@ TEST_F(BackupFolder, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
     const std::vector<Refusal> refusals = {
         {"another note's backup",
          {"restore", "--note", "0", "--from", "UNIT1-20200101-235959.DAT"},
-         BackupOfOtherNoteMessage("UNIT1-20200101-235959.DAT", 0)},
+         velmoria::test::BackupOfOtherNoteText("UNIT1-20200101-235959.DAT", 0)},
         {"a backup of the wrong size",
          {"restore", "--note", "2", "--from", wrongSize},
-         BackupWrongSizeMessage(wrongSize, 100)},
-        {"the newest backup of the wrong size", {"restore", "--note", "2"}, BackupWrongSizeMessage(wrongSize, 100)},
+         velmoria::test::BackupWrongSizeText(wrongSize, 100)},
+        {"the newest backup of the wrong size",
+         {"restore", "--note", "2"},
+         velmoria::test::BackupWrongSizeText(wrongSize, 100)},
         {"a missing backup",
          {"restore", "--note", "1", "--from", "UNIT1-20200105-000000.DAT"},
-         BackupMissingMessage("UNIT1-20200105-000000.DAT")},
+         velmoria::test::BackupMissingText("UNIT1-20200105-000000.DAT")},
         {"a name that is no backup's",
          {"restore", "--note", "1", "--from", "UNIT1-2020.DAT"},
-         BackupOfOtherNoteMessage("UNIT1-2020.DAT", 1)},
-        {"no backup of the note", {"restore", "--note", "3"}, NoBackupMessage(3)},
+         velmoria::test::BackupOfOtherNoteText("UNIT1-2020.DAT", 1)},
+        {"no backup of the note", {"restore", "--note", "3"}, velmoria::test::NoBackupText(3)},
     };
     const std::vector<std::string> entries = folder.Entries();
-    const std::vector<std::string> backups = folder.Entries(kBackupFolder);
+    const std::vector<std::string> backups = folder.Entries(kBackups);
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
         const Outcome outcome = Run(refusal.words);
-        EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({refusal.message.text})}));
+        EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({refusal.message})}));
         EXPECT_EQ(folder.Entries(), entries);
-        EXPECT_EQ(folder.Entries(kBackupFolder), backups);
+        EXPECT_EQ(folder.Entries(kBackups), backups);
         for (NoteSlot note = 0; note <= 3; ++note) {
             EXPECT_EQ(folder.Read(NoteFileName(note)), Bytes(WithFlags(static_cast<std::uint8_t>(30 + note), kNow)));
         }
@@ -268,7 +271,7 @@ TEST(RestoreCommand, RefusesWhenThereIsNoBackupFolder) {
     TestFolder folder;
     folder.Write("UNIT0.DAT", WithFlags(1, kNow));
     const Outcome outcome = RunCli({"restore", "--dir", folder.path(), "--note", "0"});
-    EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({NoBackupMessage(0).text})}));
+    EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({velmoria::test::NoBackupText(0)})}));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(1, kNow)));
 }
@@ -280,7 +283,7 @@ protected:
     DamagedNote() {
         folder.Write("UNIT1.DAT", WithFlags(1, kOld));
         EXPECT_EQ(Run({"set", "--note", "1", "all.ground=on"}).status, 0);
-        backup = folder.Entries(kBackupFolder).at(0);
+        backup = folder.Entries(kBackups).at(0);
     }
 
     Outcome Run(Words words) const {
@@ -294,7 +297,7 @@ protected:
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.out, said + "\n" + Run({"show", "--note", "1"}).out);
         EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(1, kOld)));
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", std::string(kBackupFolder)}));
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
     }
 
     TestFolder folder;
@@ -305,7 +308,7 @@ TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
     const std::vector<std::uint8_t> cut(100, 0x5A);
     folder.Write("UNIT1.DAT", cut);
     const Outcome outcome = Run({"restore", "--note", "1"});
-    const std::vector<std::string> backups = folder.Entries(kBackupFolder);
+    const std::vector<std::string> backups = folder.Entries(kBackups);
     ASSERT_EQ(backups.size(), 2u);
     const std::string kept = backups.at(backups.at(0) == backup ? 1 : 0);
     EXPECT_TRUE(kept.starts_with("UNIT1-") && kept.ends_with("-damaged.DAT")) << kept;
@@ -322,7 +325,7 @@ TEST_F(DamagedNote, RestoreRecreatesADeletedNote) {
     std::filesystem::remove(folder.At("UNIT1.DAT"));
     const Outcome outcome = Run({"restore", "--note", "1", "--from", backup});
     ExpectRestored(outcome, backup + " を UNIT1.DAT に戻しました.");
-    EXPECT_EQ(folder.Entries(kBackupFolder), std::vector<std::string>{backup});
+    EXPECT_EQ(folder.Entries(kBackups), std::vector<std::string>{backup});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::cli::test {
 
@@ -15,7 +16,7 @@ Outcome RunCli(const Words& words, FileSystem& fs) {
 
 std::string ErrorLines(const std::vector<std::string>& messages) {
     std::string text;
-    for (const std::string& message : messages) text += "velmoria-cli: " + message + "\n";
+    for (const std::string& message : messages) text += velmoria::test::CliErrorLine(message);
     return text;
 }
 

@@ -27,7 +27,7 @@ struct Outcome {
 // The command line run in-process, as the program's main would run it.
 Outcome RunCli(const Words& words, FileSystem& fs = NativeFileSystem());
 
-// "velmoria-cli: " before each message, one line each, as standard error shows them.
+// Each message on its line, as standard error shows them.
 std::string ErrorLines(const std::vector<std::string>& messages);
 
 }  // namespace velmoria::cli::test

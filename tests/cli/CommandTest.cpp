@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "CliFixture.h"
+#include "support/UserTexts.h"
 #include "FileError.h"
 #include "NoteSlot.h"
 #include "support/FaultyFileSystem.h"
@@ -50,7 +51,7 @@ TEST_F(FiveNotes, UsageErrorsNameTheProblemAndWriteNothing) {
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err.rfind("velmoria-cli: ", 0), 0u) << outcome.err;
-        EXPECT_TRUE(outcome.err.ends_with("\nTry 'velmoria-cli --help'.\n")) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with("\n" + velmoria::test::TryHelpLine())) << outcome.err;
         ExpectUntouched();
     }
 }
@@ -94,12 +95,16 @@ TEST(HelpAndVersion, HelpAfterACommandIsThatCommandsAlone) {
         const Outcome help = RunCli({command.command, "--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
-        EXPECT_NE(help.out.find("Usage: velmoria-cli " + command.command + " [OPTIONS]"), std::string::npos)
+        EXPECT_NE(help.out.find("使い方: velmoria-cli " + command.command + " [オプション]"), std::string::npos)
             << help.out;
         // The whole help heads each command's part with its name on a line of its own.
         for (const CommandHelp& any : commands) EXPECT_EQ(help.out.find("\n" + any.command + "\n"), std::string::npos);
         EXPECT_EQ(help.out.find("\nCORPS: ") != std::string::npos, command.listsChanges);
-        EXPECT_NE(help.out.find("\nExit status: "), std::string::npos);
+        EXPECT_NE(help.out.find("\n終了コード:\n"
+                                "  0  頼まれたことをすべて行いました\n"
+                                "  1  ノートかバックアップを読み書きできなかったか, 戻すことを断りました\n"
+                                "  2  コマンドラインが正しくありません\n"),
+                  std::string::npos);
         EXPECT_EQ(RunCli({command.command, "-h"}), help);
     }
 }
@@ -109,7 +114,7 @@ TEST_F(FiveNotes, FileErrorAfterTheOpenIsReportedWithItsKindAndPath) {
     velmoria::test::FaultyFileSystem fs(velmoria::test::FaultStep::ReadNote,
                                         velmoria::test::Throws(FileErrorKind::HardIO));
     const std::string path = velmoria::test::Utf8FromPath(folder.At("UNIT1.DAT"));
-    const std::string expected = ErrorLines({path + ": ハードウェアの入出力エラーが発生しました."});
+    const std::string expected = ErrorLines({velmoria::test::HardIOReason(path)});
     const std::vector<Words> lines = {{"show", "--dir", folder.path(), "--note", "1"},
                                       {"set", "--dir", folder.path(), "--note", "1", "all.ground=on"}};
     for (const Words& line : lines) {

@@ -89,7 +89,7 @@ TEST(SetCommand, AMissingNoteIsReportedAndNothingWritten) {
     const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", "1", "all.air=on"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, ErrorLines({"UNIT1.DAT が見つかりません."}));
+    EXPECT_EQ(outcome.err, ErrorLines({velmoria::test::MissingText(1)}));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(2, kStart)));
 }

@@ -15,7 +15,7 @@ using velmoria::test::TestFolder;
 using velmoria::test::WrongSizeText;
 
 const std::string kWrongSize = WrongSizeText(2, 100);
-const std::string kMissing = "UNIT4.DAT が見つかりません.";
+const std::string kMissing = velmoria::test::MissingText(4);
 
 // Swordsmen and dragon knights agree; one cavalry unit differs from the shown one; the engineers'
 // display entry differs from all the others.
@@ -120,7 +120,7 @@ TEST_F(ShowCommandTest, JsonCarriesAnyFolderNameInAMessage) {
 // JSON still gives each note its error.
 TEST_F(ShowCommandTest, FolderThatCannotBeEnteredIsReportedOnce) {
     const std::string missing = folder.path() + "/no such folder";
-    const std::string said = ErrorLines({FolderUnavailableMessage(missing).text});
+    const std::string said = ErrorLines({velmoria::test::FolderUnavailableText(missing)});
     EXPECT_EQ(RunCli({"show", "--dir", missing}), (Outcome{1, "", said}));
     const Outcome json = RunCli({"show", "--json", "--dir", missing});
     EXPECT_EQ(json.err, said);

@@ -5,10 +5,14 @@
 // the swap itself is flushed after. A missing note's file is made by a rename that replaces nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
+#include <sstream>
 
 #include "Backups.h"
 #include "ProgramRunner.h"
@@ -18,10 +22,25 @@
 namespace velmoria::cli::test {
 namespace {
 
+using velmoria::test::kBackups;
 using velmoria::test::TestFolder;
 
 constexpr std::chrono::seconds kRunLimit{60};
-const std::string kBackups(kBackupFolder);
+// tools/setup.sh installs it there.
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// Whether the kernel and the file system under the temporary folder rename without replacing
+// (renameat2 with RENAME_NOREPLACE), as the file layer names a backup where they do. Elsewhere it
+// links and unlinks instead, calls this test does not follow.
+bool RenamesWithoutReplacing() {
+#ifdef RENAME_NOREPLACE
+    const TestFolder probe("rename");
+    probe.Write("from", std::vector<std::uint8_t>{});
+    return ::renameat2(AT_FDCWD, probe.At("from").c_str(), AT_FDCWD, probe.At("to").c_str(), RENAME_NOREPLACE) == 0;
+#else
+    return false;
+#endif
+}
 
 // One call on the game folder's files: what it did, on which path (and for a rename, to which).
 struct Call {
@@ -107,7 +126,12 @@ std::vector<std::string> OrderBroken(const std::vector<Call>& calls, const std::
 
 class TracedSave : public testing::Test {
 protected:
-    TracedSave() {
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kStrace)) << kStrace << " is missing: tools/setup.sh installs strace";
+        if (!RenamesWithoutReplacing()) {
+            GTEST_SKIP() << "this system has no rename without replace (renameat2 with RENAME_NOREPLACE) in "
+                         << std::filesystem::temp_directory_path() << ", whose calls this test checks";
+        }
         // The folder by its real path, as strace -y prints descriptors.
         game = std::filesystem::canonical(folder.At(".")).string();
         folder.Write("UNIT1.DAT", WithFlags(1, {}));
@@ -131,7 +155,7 @@ protected:
                                               ProgramPath().string()};
         command.insert(command.begin() + 1, {"--dir", game});
         arguments.insert(arguments.end(), command.begin(), command.end());
-        const velmoria::test::ChildResult result = velmoria::test::RunToEnd("/usr/bin/strace", arguments, kRunLimit);
+        const velmoria::test::ChildResult result = velmoria::test::RunToEnd(kStrace, arguments, kRunLimit);
         EXPECT_EQ(result.ending.exitCode, 0) << result.err;
         std::ifstream in(log);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

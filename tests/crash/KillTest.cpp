@@ -60,27 +60,6 @@ microseconds LongestSave(const TestFolder& folder, MessageLog& log) {
     return *std::max_element(durations.begin(), durations.end());
 }
 
-const std::string kBackups(kBackupFolder);
-
-// Every file in the backup folder is a backup of the note holding one of `held`, or the backup a
-// killed save left half-made under its temporary name; the latter is counted.
-void ExpectBackupsHoldOnly(const TestFolder& folder, const std::vector<UnitImage>& held, int kill, int& halfMade) {
-    if (!folder.Exists(kBackups)) return;
-    const std::string temp = ReplacementName(NoteFileName(kSlot));
-    for (const std::string& name : folder.Entries(kBackups)) {
-        if (name == temp) {
-            ++halfMade;
-            continue;
-        }
-        EXPECT_EQ(BackupSlot(name), kSlot) << "kill " << kill << ": " << name;
-        const std::vector<std::uint8_t> content = folder.Read(kBackups + "/" + name);
-        const bool heldByTheFile =
-            std::ranges::any_of(held, [&](const UnitImage& image) { return content == Bytes(image); });
-        EXPECT_TRUE(heldByTheFile) << "kill " << kill << ": " << name << " holds " << content.size()
-                                   << " bytes the file never held";
-    }
-}
-
 TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
     TestFolder folder;
     MessageLog log;
@@ -108,18 +87,19 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
         const bool holdsFirst = onDisk == Bytes(first);
         ASSERT_TRUE(holdsFirst || onDisk == Bytes(second)) << "kill " << kill << ": a mixture of both contents";
         if (folder.Exists(ReplacementName(name))) ++killedMidSave;
-        ExpectBackupsHoldOnly(folder, {first, second}, kill, killedMidBackup);
+        const std::string context = "kill " + std::to_string(kill) + ": ";
+        killedMidBackup += static_cast<int>(ExpectOnlyBackupsOf(folder, kSlot, {first, second}, context).halfMade);
 
         const UnitImage& current = holdsFirst ? first : second;
         const UnitImage& next = holdsFirst ? second : first;
         ASSERT_TRUE(SaveSlot(folder.path(), kSlot, next, current, log.Sink())) << "kill " << kill;
         ASSERT_EQ(folder.Read(name), Bytes(next)) << "kill " << kill;
         ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
-        ASSERT_FALSE(folder.Exists(kBackups + "/" + ReplacementName(name))) << "kill " << kill;
+        ASSERT_FALSE(folder.Exists(InBackups(ReplacementName(name)))) << "kill " << kill;
         // Every save changes the note, so the newest backup holds what this one replaced.
         const std::vector<BackupFile> backups = ListBackups(folder.path(), kSlot, log.Sink()).value();
         ASSERT_FALSE(backups.empty());
-        ASSERT_EQ(folder.Read(kBackups + "/" + backups.back().name), Bytes(current)) << "kill " << kill;
+        ASSERT_EQ(folder.Read(InBackups(backups.back().name)), Bytes(current)) << "kill " << kill;
         ASSERT_LE(backups.size(), 1 + kNewestBackupsKept);
     }
     EXPECT_TRUE(log.messages.empty());
@@ -138,7 +118,7 @@ const std::string kBackupName = "UNIT2-20261216-010000.DAT";
 void MakeDamagedNote(const TestFolder& folder, bool missing, const UnitImage& backup, const UnitImage& cut) {
     for (const std::string& name : folder.Entries()) std::filesystem::remove_all(folder.At(name));
     std::filesystem::create_directory(folder.At(kBackups));
-    folder.Write(kBackups + "/" + kBackupName, backup);
+    folder.Write(InBackups(kBackupName), backup);
     if (!missing) folder.Write(NoteFileName(kSlot), std::vector<std::uint8_t>(cut.begin(), cut.begin() + 100));
 }
 
@@ -188,7 +168,7 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
             if (entry == kBackupName || entry == ReplacementName(name)) continue;
             EXPECT_FALSE(missing) << "kill " << kill << ": " << entry;
             EXPECT_FALSE(BackupSlot(entry)) << "kill " << kill << ": " << entry;
-            EXPECT_EQ(folder.Read(kBackups + "/" + entry), damaged) << "kill " << kill << ": " << entry;
+            EXPECT_EQ(folder.Read(InBackups(entry)), damaged) << "kill " << kill << ": " << entry;
             kept = true;
         }
         if (restored) {
@@ -200,7 +180,7 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
         ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, kBackupName, log.Sink())) << "kill " << kill;
         ASSERT_EQ(folder.Read(name), Bytes(backup)) << "kill " << kill;
         ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
-        ASSERT_FALSE(folder.Exists(kBackups + "/" + ReplacementName(name))) << "kill " << kill;
+        ASSERT_FALSE(folder.Exists(InBackups(ReplacementName(name)))) << "kill " << kill;
     }
     EXPECT_TRUE(log.messages.empty());
     EXPECT_GT(killedMidRestore, 0);

@@ -15,7 +15,9 @@
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/DiskModel.h"
+#include "support/FixedClock.h"
 #include "support/MessageLog.h"
+#include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
 namespace velmoria::test {
@@ -23,10 +25,7 @@ namespace {
 
 constexpr NoteSlot kNote = 1;
 const std::string kUnit = NoteFileName(kNote);
-const std::string kBackups(kBackupFolder);
 const std::string kRoot(DiskModel::kRoot);
-
-std::string InBackups(const std::string& name) { return kBackups + "/" + name; }
 
 // The temporary files a save of the note writes before it renames them.
 bool IsTemporary(const std::string& path) {
@@ -67,8 +66,6 @@ bool Keeps(const DiskFiles& files, const std::vector<std::uint8_t>& content) {
         return (IsNoteBackup(entry.first) || IsKeptDamaged(entry.first)) && entry.second == content;
     });
 }
-
-LocalTime SaveTime() { return {2026, 12, 16, 2, 45, 0}; }
 
 using Operation = std::function<bool(FileSystem&, const MessageSink&)>;
 

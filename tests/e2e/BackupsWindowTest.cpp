@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "BackupFolder.h"
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
 #include "NoteSlot.h"
@@ -17,6 +16,7 @@
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::test {
 namespace {
@@ -27,7 +27,8 @@ const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 const fs::path kArtifacts = BuildPath(VELMORIA_ARTIFACTS);
 
 const std::wstring kCaption = L"バックアップから戻す";
-const std::wstring kNoBackups = L"バックアップはありません.";
+const std::wstring kNoBackups = Widen(NoBackupsText());
+const std::wstring kBoxTitle = Widen(MessageBoxTitleText());
 
 // The red note, UNIT1.DAT, with backups of every kind: one that is the same as the file, ones whose
 // flags or other bytes differ, a clock-back name and one of the wrong size.
@@ -80,8 +81,12 @@ const std::vector<Row> kRowsAfterRestore = {
     {L"2026/12/01 09:30:00 (最初の状態)", L"UNIT1-20261201-093000.DAT", L"剣士隊, 騎馬隊, 工作隊, フラグ以外"},
 };
 
-const std::vector<std::wstring> kNotes = {L"青色のノート", L"赤色のノート", L"緑色のノート", L"黄色のノート",
-                                          L"水色のノート"};
+// The drop-down's rows: the main list's notes.
+std::vector<std::wstring> NoteRows() {
+    std::vector<std::wstring> rows;
+    for (NoteSlot note = kFirstNote; note <= kLastNote; ++note) rows.push_back(Widen(NoteRowText(note)));
+    return rows;
+}
 
 // Alt+Space opens the system menu, and B chooses "バックアップから戻す(&B)...".
 void AltSpaceThenB(EditorProcess& editor) {
@@ -115,12 +120,10 @@ protected:
             game.Write(NoteFileName(note), WithFlags(static_cast<std::uint8_t>(50 + note), kFlagsNow));
         }
         game.Write(NoteFileName(kNote), kNow);
-        fs::create_directory(game.At(kBackupFolder));
+        fs::create_directory(game.At(kBackups));
         for (const FixtureBackup& backup : kFixtureBackups) game.Write(InBackups(backup.name), backup.content);
         editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
     }
-
-    static std::string InBackups(std::string_view name) { return std::string(kBackupFolder) + "/" + std::string(name); }
 
     HWND OpenBackups() { return test::OpenBackups(*editor); }
 
@@ -162,7 +165,7 @@ protected:
     // The note's backups that were not there at the start.
     std::vector<std::string> NewBackups() const {
         std::vector<std::string> added;
-        for (const std::string& name : game.Entries(kBackupFolder)) {
+        for (const std::string& name : game.Entries(kBackups)) {
             const auto fixture = [&](const FixtureBackup& backup) { return backup.name == name; };
             if (std::ranges::none_of(kFixtureBackups, fixture)) added.push_back(name);
         }
@@ -196,7 +199,7 @@ TEST_P(OpenBackupsTest, OpensTheDialogOnTheFirstNoteAndEscapeClosesIt) {
     EXPECT_EQ(dialog.title, kCaption);
     EXPECT_FALSE(::IsWindowEnabled(editor->main()));
     const HWND noteBox = ::GetDlgItem(dialog.window, IDC_BACKUP_NOTE);
-    EXPECT_EQ(editor->DropDownRows(noteBox), kNotes);
+    EXPECT_EQ(editor->DropDownRows(noteBox), NoteRows());
     EXPECT_EQ(editor->DropDownChoice(noteBox), L"青色のノート");
     EXPECT_EQ(Rows(dialog.window),
               (std::vector<Row>{{L"2026/12/16 02:45:00 (最初の状態)", L"UNIT0-20261216-024500.DAT", L"フラグ以外"}}));
@@ -255,7 +258,7 @@ TEST_P(RestoreTest, PutsTheBackupBackAndTheMainWindowLoadsIt) {
     const std::vector<std::string> added = NewBackups();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(game.Read(InBackups(added.front())), Bytes(kNow));
-    EXPECT_EQ(Status(dialog), L"UNIT1-20261216-024500-2.DAT を UNIT1.DAT に戻しました.");
+    EXPECT_EQ(Status(dialog), Widen(RestoredText("UNIT1-20261216-024500-2.DAT", kNote)));
     // The new backup's name, and so its time, comes from the clock.
     const std::vector<Row> shown = Rows(dialog);
     ASSERT_EQ(shown.size(), kRowsAfterRestore.size() + 1);
@@ -335,10 +338,8 @@ TEST_F(BackupsWindowTest, RestoringABackupOfTheWrongSizeIsRefused) {
     editor->ClickWindow(::GetDlgItem(dialog, IDOK));
     const ShownBox box = editor->WaitForBox(dialog);
     editor->CloseBox(box);
-    EXPECT_EQ(box.text,
-              L"バックアップ UNIT1-20261210-120000.DAT の大きさが 100 バイトです. "
-              L"ユニットファイルは 14000 バイトのはずなので, 何も書き込んでいません.");
-    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.text, Widen(BackupWrongSizeText("UNIT1-20261210-120000.DAT", 100)));
+    EXPECT_EQ(box.title, kBoxTitle);
     EXPECT_EQ(game.Snapshot(), before);
     EXPECT_EQ(Rows(dialog), kFixtureRows);
     EXPECT_EQ(Status(dialog), L"");
@@ -427,9 +428,8 @@ TEST(BackupsOfAFailingDisk, FolderThatCannotBeOpenedIsReportedOverTheDialog) {
     const HWND dialog = OpenBackups(editor);
     const ShownBox box = editor.WaitForBox(dialog);
     editor.CloseBox(box);
-    EXPECT_EQ(box.text, L"Error : フォルダ " + Widen(Utf8FromPath(game.At(kBackupFolder))) +
-                            L" を開けませんでした. ファイルには触れていません.");
-    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.text, Widen(FolderUnreadableText(Utf8FromPath(game.At(kBackups)))));
+    EXPECT_EQ(box.title, kBoxTitle);
     EXPECT_EQ(editor.RowCount(::GetDlgItem(dialog, IDC_BACKUP_LIST)), 0);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
     EXPECT_EQ(editor.Text(::GetDlgItem(dialog, IDC_BACKUP_STATUS)), L"");

@@ -1,6 +1,6 @@
-// The editor's own application object, CUnitEditorApp, linked into this test program: the message
-// box it shows for what reaches its ReportException, read from a second thread while it waits for
-// its answer.
+// The editor's own application object, CUnitEditorApp, and its main dialog, linked into this test
+// program: the message box the application shows for what reaches its ReportException, and the
+// dialog minimised, each read from a second thread while the first waits in its modal loop.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,9 +16,13 @@
 
 #include "FileError.h"
 #include "ModulePath.h"
+#include "WideText.h"
+#include "UnitEditorDlg.h"
 #include "WindowDriver.h"
+#include "resource.h"
 #include "framework/CWinApp.h"
 #include "support/DialogFinder.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::test {
 namespace {
@@ -78,16 +82,64 @@ TEST_P(ReportExceptionTest, ShowsItsTextWithTheProgramsNameAndTheStopIcon) {
 // else is the framework's unexpected error.
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReportExceptionTest,
-    testing::Values(
-        ReportCase{
-            "FileErrorWithItsPath",
-            std::make_exception_ptr(FileError(FileErrorKind::DiskFull, "C:\\ゲーム\\UNIT1.DAT", ERROR_DISK_FULL)),
-            L"Error : C:\\ゲーム\\UNIT1.DAT: ディスクがいっぱいです.\nユニットファイルの内容は変更されていません."},
-        ReportCase{"FileErrorOfNoFile", std::make_exception_ptr(FileError(FileErrorKind::HardIO, "", ERROR_CRC)),
-                   L"Error : ハードウェアの入出力エラーが発生しました.\nユニットファイルの内容は変更されていません."},
-        ReportCase{"OtherError", std::make_exception_ptr(std::runtime_error("disk gone")),
-                   L"予期しないエラーが起きました: disk gone"}),
+    testing::Values(ReportCase{"FileErrorWithItsPath",
+                               std::make_exception_ptr(FileError(FileErrorKind::DiskFull, "C:\\ゲーム\\UNIT1.DAT",
+                                                                 ERROR_DISK_FULL)),
+                               Widen(FileErrorBoxText(DiskFullReason("C:\\ゲーム\\UNIT1.DAT")))},
+                    ReportCase{"FileErrorOfNoFile",
+                               std::make_exception_ptr(FileError(FileErrorKind::HardIO, "", ERROR_CRC)),
+                               Widen(FileErrorBoxText(HardIOReason("")))},
+                    ReportCase{"OtherError", std::make_exception_ptr(std::runtime_error("disk gone")),
+                               Widen(UnexpectedErrorText("disk gone"))}),
     [](const testing::TestParamInfo<ReportCase>& reportCase) { return std::string(reportCase.param.name); });
+
+// The window procedure a window had before KeepMinimisedInView, kept with the window.
+constexpr wchar_t kPreviousProc[] = L"velmoria.test.previousProc";
+
+// Windows since 95 and Wine give a minimised window no client area, so that what it paints there is
+// never seen; Windows 3 gave it the whole window, which this does again. And Wine, with no window
+// manager to keep a window minimised, restores it at once; this refuses.
+LRESULT CALLBACK MinimisedInView(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto previous = reinterpret_cast<WNDPROC>(::GetPropW(window, kPreviousProc));
+    if (message == WM_NCCALCSIZE && ::IsIconic(window)) return 0;
+    if (message == WM_QUERYOPEN) return FALSE;
+    return ::CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+void KeepMinimisedInView(HWND window) {
+    ::SetPropW(window, kPreviousProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrW(window, GWLP_WNDPROC)));
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MinimisedInView));
+}
+
+// The main dialog in this process, where an icon's handle means something (Wine passes no icon
+// from one process to another): minimised from outside, it draws the application icon in the
+// middle of its client area, and the drag-icon query gets the same icon.
+TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
+    const HICON appIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP));
+    ASSERT_NE(appIcon, nullptr);
+    HICON dragged = nullptr;
+    IconPixels pixels;
+    std::thread user([&] {
+        const DialogSearch ours{.processId = ::GetCurrentProcessId(), .owner = std::nullopt};
+        HWND window = nullptr;
+        if (!WaitFor([&] { return (window = FindShownDialog(ours)) != nullptr; })) return;
+        dragged = reinterpret_cast<HICON>(::SendMessageW(window, WM_QUERYDRAGICON, 0, 0));
+        KeepMinimisedInView(window);
+        ::ShowWindow(window, SW_MINIMIZE);
+        const auto iconShown = [&] {
+            pixels = IconInClientArea(window, appIcon);
+            return pixels.opaque > 0 && pixels.shown == pixels.opaque;
+        };
+        WaitFor(iconShown);
+        ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    CUnitEditorDlg dialog;
+    dialog.DoModal();
+    user.join();
+    EXPECT_EQ(dragged, appIcon);
+    EXPECT_GT(pixels.opaque, 0);
+    EXPECT_EQ(pixels.shown, pixels.opaque);
+}
 
 }  // namespace
 }  // namespace velmoria::test

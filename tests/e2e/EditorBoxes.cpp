@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CorpsControls.h"
 #include "CorpsTable.h"
 
 namespace velmoria::test {
@@ -9,9 +10,10 @@ namespace velmoria::test {
 void ExpectBoxesShow(const EditorProcess& editor, const UnitImage& image) {
     for (Corps corps : kAllCorps) {
         const CorpsFlags flags = ReadCorpsFlags(image, corps);
-        const BoxIds ids = kBoxes[CorpsIndex(corps)];
-        EXPECT_EQ(editor.Checked(ids.ground), flags.ground) << CorpsTable(corps).key;
-        EXPECT_EQ(editor.Checked(ids.air), flags.air) << CorpsTable(corps).key;
+        for (const FlagInfo& flag : kFlagTable) {
+            EXPECT_EQ(editor.Checked(kCorpsControls[CorpsIndex(corps)].boxes[FlagIndex(flag.flag)]), flags.*flag.member)
+                << CorpsTable(corps).key << "." << flag.key;
+        }
     }
 }
 

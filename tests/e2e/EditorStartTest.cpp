@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "WideText.h"
 #include "resource.h"
 #include "support/ChildProcess.h"
 #include "support/DialogFinder.h"
 #include "support/TestFolder.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::test {
 namespace {
@@ -64,8 +66,9 @@ TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
     const HWND box = WaitForShownDialog(editor, std::nullopt, 15s, 50ms);
     if (box) {
         const std::wstring text = WindowText(::GetDlgItem(box, kMessageBoxTextId));
-        EXPECT_EQ(WindowText(box), L"Velmoria");
-        EXPECT_TRUE(text.starts_with(L"予期しないエラーが起きました: ダイアログ 102 を作れませんでした"))
+        EXPECT_EQ(WindowText(box), Widen(MessageBoxTitleText()));
+        // The system's error code follows, which differs between systems.
+        EXPECT_TRUE(text.starts_with(Widen(UnexpectedErrorText(DialogNotMadeTextStart(IDD_MAIN)))))
             << testing::PrintToString(text);
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }

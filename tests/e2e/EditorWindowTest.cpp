@@ -3,11 +3,11 @@
 
 #include <memory>
 
+#include <functional>
+
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
-#include "FileError.h"
 #include "FileSystem.h"
-#include "NoteMessages.h"
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
@@ -15,6 +15,7 @@
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::test {
 namespace {
@@ -24,8 +25,7 @@ namespace fs = std::filesystem;
 const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 const fs::path kArtifacts = BuildPath(VELMORIA_ARTIFACTS);
 
-const std::wstring kTitle = L"Velmoria -- Dragonknight4 for DOS --";
-const std::wstring kOpenRefused = Widen(OpenRefusedText());
+const std::wstring kBoxTitle = Widen(MessageBoxTitleText());
 
 // Notes whose four corps show different flags, with units that disagree with their display entry.
 const std::array<UnitImage, 4> kNotes = {
@@ -74,16 +74,14 @@ protected:
 };
 
 TEST_F(EditorWindowTest, OpensWithItsTitleNotesAndClearBoxes) {
-    EXPECT_EQ(editor->Text(editor->main()), kTitle);
+    EXPECT_EQ(editor->Text(editor->main()), Widen(WindowTitleText()));
     ASSERT_EQ(editor->RowCount(), 5);
-    const std::array<std::wstring, 5> notes = {L"青色のノート", L"赤色のノート", L"緑色のノート", L"黄色のノート",
-                                               L"水色のノート"};
-    for (int row = 0; row < 5; ++row) EXPECT_EQ(editor->RowText(row), notes[static_cast<std::size_t>(row)]);
-    EXPECT_EQ(editor->ColumnHeading(), L"ノート");
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(editor->RowText(row), Widen(NoteRowText(row)));
+    EXPECT_EQ(editor->ColumnHeading(), Widen(NoteColumnText()));
     EXPECT_EQ(editor->SelectionMark(), -1);
     ExpectAllBoxesClear();
-    EXPECT_EQ(editor->Text(editor->Control(IDOK)), L"変 更 す る");
-    EXPECT_EQ(editor->Text(editor->Control(IDCANCEL)), L"終 了 す る");
+    EXPECT_EQ(editor->Text(editor->Control(IDOK)), Widen(ChangeButtonText()));
+    EXPECT_EQ(editor->Text(editor->Control(IDCANCEL)), Widen(ExitButtonText()));
 }
 
 TEST_F(EditorWindowTest, ClickingANoteShowsItsFlagsAndClickingAgainReloads) {
@@ -146,17 +144,15 @@ TEST_F(EditorWindowTest, MissingNoteIsReportedAndItsBoxesCleared) {
     ClickNote(1);
     ClickNote(4);
     const ShownBox box = TakeBox();
-    EXPECT_EQ(box.text, L"UNIT4.DAT が見つかりません.");
-    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.text, Widen(MissingText(4)));
+    EXPECT_EQ(box.title, kBoxTitle);
     EXPECT_EQ(box.owner, editor->main());
     ExpectAllBoxesClear();
 
     // Nothing of note 4 is loaded, so a change writes nothing anywhere.
     editor->ClickControl(IDC_SWORDSMEN_AIR);
     editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text,
-              L"保存するノートが読み込まれていないので, 何も書き込みませんでした. "
-              L"一覧のノートをクリックして読み込んでから変更してください.");
+    EXPECT_EQ(TakeBox().text, Widen(NothingLoadedText()));
     EXPECT_FALSE(game.Exists("UNIT4.DAT"));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
 }
@@ -164,25 +160,15 @@ TEST_F(EditorWindowTest, MissingNoteIsReportedAndItsBoxesCleared) {
 TEST_F(EditorWindowTest, ChangeBeforeAnyLoadWritesNothing) {
     editor->ClickControl(IDC_SWORDSMEN_GROUND);
     editor->ClickControl(IDOK);
-    const ShownBox box = TakeBox();
-    EXPECT_NE(box.text.find(L"何も書き込みませんでした"), std::wstring::npos);
+    EXPECT_EQ(TakeBox().text, Widen(NothingLoadedText()));
     for (int note = 0; note < 4; ++note)
         EXPECT_EQ(game.Read(NoteFileName(note)), Bytes(kNotes[static_cast<std::size_t>(note)]));
 }
 
 TEST_F(EditorWindowTest, ClickWithNoRowMarkedUsesSlotMinusOne) {
     editor->ClickListBelowRows();
-    EXPECT_EQ(TakeBox().text, L"UNIT-1.DAT が見つかりません.");
+    EXPECT_EQ(TakeBox().text, Widen(MissingText(-1)));
     EXPECT_EQ(editor->SelectionMark(), -1);
-}
-
-TEST_F(EditorWindowTest, ReadOnlyNoteIsRefused) {
-    game.SetReadOnly("UNIT3.DAT");
-    editor->ClickRow(3);
-    const ShownBox box = TakeBox();
-    EXPECT_EQ(box.text, kOpenRefused);
-    EXPECT_EQ(box.title, L"Velmoria");
-    ExpectAllBoxesClear();
 }
 
 TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
@@ -190,9 +176,7 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
     game.Write("UNIT1.DAT", kNotes[3]);  // the game saved note 1 meanwhile
     editor->ClickControl(IDC_SWORDSMEN_GROUND);
     editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text,
-              L"UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. "
-              L"ノートをクリックして読み込み直してください.");
+    EXPECT_EQ(TakeBox().text, Widen(ChangedOnDiskText(1)));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[3]));
 
     ClickNote(1);  // reloading picks up the game's data, and then the change goes through
@@ -214,9 +198,8 @@ TEST_F(EditorWindowTest, SaveThatCannotWriteItsNewContentSaysNothingWasSaved) {
     editor->ClickControl(IDC_SWORDSMEN_AIR);
     editor->ClickControl(IDOK);
     const ShownBox box = TakeBox();
-    const std::string reason = Utf8FromPath(replacement) + ": アクセスが拒否されました.";
-    EXPECT_EQ(box.text, Widen(SaveFailedMessage(1, reason).text));
-    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.text, Widen(SaveFailedText(1, AccessDeniedReason(Utf8FromPath(replacement)))));
+    EXPECT_EQ(box.title, kBoxTitle);
     EXPECT_EQ(box.owner, editor->main());
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
     EXPECT_TRUE(editor->Answers());
@@ -232,19 +215,20 @@ TEST(EditorFileError, ReachesTheApplicationsBoxFromARealHandler) {
     editor.ClickRow(1);
     const ShownBox box = editor.WaitForBox(editor.main());
     editor.CloseBox(box);
-    const std::string described =
-        DescribeFileError(FileError(FileErrorKind::HardIO, Utf8FromPath(game.At("UNIT1.DAT")), 0));
-    EXPECT_EQ(box.text, L"Error : " + Widen(described) + L"\nユニットファイルの内容は変更されていません.");
-    EXPECT_EQ(box.title, L"Velmoria");
+    EXPECT_EQ(box.text, Widen(FileErrorBoxText(HardIOReason(Utf8FromPath(game.At("UNIT1.DAT"))))));
+    EXPECT_EQ(box.title, kBoxTitle);
     EXPECT_EQ(box.owner, editor.main());
     EXPECT_TRUE(editor.Answers());
 }
 
-// Files the window must refuse, each with its message, leaving every file as it was.
-class BadNoteTest : public EditorWindowTest, public testing::WithParamInterface<BadUnitFile> {};
+// Files the window must refuse, each with its message, leaving every file as it was: when it
+// clicks one, and when one it loaded turns bad before the change.
+class BadNoteTest : public EditorWindowTest, public testing::WithParamInterface<BadUnitFile> {
+protected:
+    static constexpr NoteSlot kSlot = 1;
+};
 
 TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
-    constexpr NoteSlot kSlot = 1;
     ClickNote(0);
     GetParam().Make(game, kSlot);
     const auto before = game.Snapshot();
@@ -253,33 +237,33 @@ TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
         editor->ClickRow(kSlot);
         const ShownBox box = TakeBox();
         EXPECT_EQ(box.text, Widen(GetParam().Refusal(kSlot)));
-        EXPECT_EQ(box.title, L"Velmoria");
+        EXPECT_EQ(box.title, kBoxTitle);
         ExpectAllBoxesClear();
 
         editor->ClickControl(IDC_SWORDSMEN_AIR);
         editor->ClickControl(IDOK);
-        EXPECT_NE(TakeBox().text.find(L"何も書き込みませんでした"), std::wstring::npos);
+        EXPECT_EQ(TakeBox().text, Widen(NothingLoadedText()));
+    }
+    EXPECT_EQ(game.Snapshot(), before);
+}
+
+// A file of another length no longer holds what was loaded; the others cannot be opened.
+TEST_P(BadNoteTest, TurnedBadAfterItsLoadIsNotOverwritten) {
+    ClickNote(kSlot);
+    GetParam().Make(game, kSlot);
+    const auto before = game.Snapshot();
+    {
+        const auto held = GetParam().Hold(game, kSlot);
+        editor->ClickControl(IDC_ENGINEERS_GROUND);
+        editor->ClickControl(IDOK);
+        const std::string refusal =
+            GetParam().defect == Defect::WrongSize ? ChangedOnDiskText(kSlot) : OpenRefusedText();
+        EXPECT_EQ(TakeBox().text, Widen(refusal));
     }
     EXPECT_EQ(game.Snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadNoteTest, testing::ValuesIn(kBadUnitFiles), BadUnitFileName);
-
-TEST_F(EditorWindowTest, NoteHeldOpenByAnotherProgramIsRefused) {
-    std::shared_ptr<void> held = game.HoldExclusively("UNIT2.DAT");
-    editor->ClickRow(2);
-    EXPECT_EQ(TakeBox().text, kOpenRefused);
-    held.reset();
-    EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(kNotes[2]));
-
-    ClickNote(2);  // released, it loads; held again, the change is refused and the file kept
-    held = game.HoldExclusively("UNIT2.DAT");
-    editor->ClickControl(IDC_ENGINEERS_GROUND);
-    editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text, kOpenRefused);
-    held.reset();
-    EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(kNotes[2]));
-}
 
 TEST_F(EditorWindowTest, SystemMenuOpensTheAboutBox) {
     editor->PressKeys({VK_MENU, VK_SPACE});  // opens the system menu, its first item marked
@@ -287,7 +271,7 @@ TEST_F(EditorWindowTest, SystemMenuOpensTheAboutBox) {
     editor->SaveScreenshot(editor->main(), kArtifacts / "system-menu.bmp");
     editor->PressKey(VK_RETURN);
     const ShownBox about = editor->WaitForBox(editor->main());
-    EXPECT_EQ(about.title, L"バージョン情報 Velmoria");
+    EXPECT_EQ(about.title, Widen(AboutBoxTitleText()));
     EXPECT_FALSE(::IsWindowEnabled(editor->main()));
     editor->SaveScreenshot(about.window, kArtifacts / "about-box.bmp");
     editor->CloseBox(about);
@@ -297,15 +281,30 @@ TEST_F(EditorWindowTest, SystemMenuOpensTheAboutBox) {
     EXPECT_FALSE(editor->WaitForExit(std::chrono::milliseconds(0)));
 }
 
-TEST_F(EditorWindowTest, EscapeEndsTheProgram) {
-    editor->PressKey(VK_ESCAPE);
+// Every way the user closes the window ends the program at once, with no question.
+struct Ending {
+    const char* name;
+    std::function<void(EditorProcess&)> close;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class EndingTest : public EditorWindowTest, public testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingTest, EndsTheProgram) {
+    GetParam().close(*editor);
     EXPECT_TRUE(editor->WaitForExit());
 }
 
-TEST_F(EditorWindowTest, ExitButtonEndsTheProgram) {
-    editor->ClickControl(IDCANCEL);
-    EXPECT_TRUE(editor->WaitForExit());
-}
+INSTANTIATE_TEST_SUITE_P(Ways, EndingTest,
+                         testing::Values(Ending{"EscapeKey", [](EditorProcess& editor) { editor.PressKey(VK_ESCAPE); }},
+                                         Ending{"ExitButton",
+                                                [](EditorProcess& editor) { editor.ClickControl(IDCANCEL); }},
+                                         Ending{"CloseCommand",
+                                                [](EditorProcess& editor) {
+                                                    editor.PressKeys({VK_MENU, VK_F4});
+                                                }}),
+                         [](const testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
 
 }  // namespace
 }  // namespace velmoria::test

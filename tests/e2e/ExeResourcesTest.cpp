@@ -1,7 +1,8 @@
-// What Velmoria.exe carries: its dialogs as laid out, its strings, icon, version record and
-// manifest, all Japanese; and that it needs no DLL beside Windows's own. The script writes the
-// style words by name; here they are the numbers they must come to, so that a wrong name shows.
-// The version is the build's own (VelmoriaVersion.h, made from the project's version).
+// What Velmoria.exe carries: its dialogs as laid out, with the core's captions, its strings, icon,
+// version record and manifest, all Japanese; and that it and velmoria-cli.exe are for the
+// architecture built and need no DLL beside Windows's own. The script writes the style words by
+// name; here they are the numbers they must come to, so that a wrong name shows. The version is the
+// build's own (VelmoriaVersion.h, made from the project's version).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -19,7 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "CorpsControls.h"
+#include "CorpsTable.h"
 #include "VelmoriaVersion.h"
+#include "WideText.h"
 #include "resource.h"
 #include "support/Paths.h"
 
@@ -27,6 +32,17 @@ namespace velmoria::test {
 namespace {
 
 std::filesystem::path EditorExe() { return BuildPath(VELMORIA_EXE); }
+
+// The programs the release ships, with DLLs each must import.
+struct ShippedExe {
+    std::filesystem::path path;
+    std::set<std::string> imports;
+};
+
+std::vector<ShippedExe> ShippedExes() {
+    return {{EditorExe(), {"kernel32.dll", "user32.dll", "comctl32.dll"}},
+            {BuildPath(VELMORIA_CLI_EXE), {"kernel32.dll"}}};
+}
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 
@@ -194,6 +210,20 @@ TEST_F(ExeResources, MainDialogIsLaidOutAsDesigned) {
     EXPECT_EQ(dialog.items, expected);
 }
 
+// The template's captions are the core's, which the command line takes as the corps and flag names.
+TEST_F(ExeResources, MainDialogCaptionsAreTheCoresNames) {
+    std::map<std::int32_t, std::wstring> texts;
+    for (const Item& item : ParseDialogEx(Resource(RT_DIALOG, IDD_MAIN)).items) texts[item.id] = item.text;
+    for (Corps corps : kAllCorps) {
+        const CorpsControls& controls = kCorpsControls[CorpsIndex(corps)];
+        EXPECT_EQ(texts[controls.group], Widen(CorpsTable(corps).caption)) << CorpsTable(corps).key;
+        for (const FlagInfo& flag : kFlagTable) {
+            EXPECT_EQ(texts[controls.boxes[FlagIndex(flag.flag)]], Widen(flag.caption))
+                << CorpsTable(corps).key << "." << flag.key;
+        }
+    }
+}
+
 TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_ABOUT));
     EXPECT_EQ(dialog.frame,
@@ -204,7 +234,8 @@ TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     const std::wstring versionLine =
         L"Velmoria Version " + std::to_wstring(VELMORIA_VERSION_MAJOR) + L"." + std::to_wstring(VELMORIA_VERSION_MINOR);
     EXPECT_EQ(dialog.items[1], (Item{0x50020080, 40, 10, 119, 8, -1, L"STATIC", versionLine}));
-    EXPECT_EQ(dialog.items[2].style, 0x50020000u);
+    // The holder as LICENSE names it, short enough for the one line.
+    EXPECT_EQ(dialog.items[2], (Item{0x50020000, 40, 25, 119, 8, -1, L"STATIC", L"(C) 2026 Velmoria contributors"}));
     EXPECT_EQ(dialog.items[3], (Item{0x50030001, 178, 7, 50, 16, IDOK, L"BUTTON", L"OK"}));
 }
 
@@ -280,6 +311,8 @@ TEST_F(ExeResources, VersionRecordNamesTheProgram) {
         {L"OriginalFilename", L"Velmoria.exe"},
         {L"FileVersion", FromAscii(VELMORIA_VERSION_TEXT)},
         {L"ProductVersion", FromAscii(VELMORIA_VERSION_TEXT)},
+        {L"CompanyName", L"Velmoria contributors"},
+        {L"LegalCopyright", L"Copyright (C) 2026 Velmoria contributors"},
     };
     for (const auto& [name, expected] : strings) {
         wchar_t* value = nullptr;
@@ -370,30 +403,48 @@ std::set<std::string> WindowsOwnDlls() {
     return names;
 }
 
-// This test program is built by the same compiler as Velmoria.exe, so the two are for one machine.
-TEST(ExeHeaders, AreForTheMachineOfTheTests) {
-    const auto* own = static_cast<const std::uint8_t*>(static_cast<const void*>(::GetModuleHandleW(nullptr)));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(own);
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(own + dos->e_lfanew);
-    const PeFacts editor = ReadPe(EditorExe());
-    EXPECT_EQ(editor.machine, headers->FileHeader.Machine);
-    EXPECT_EQ(editor.optionalMagic, headers->OptionalHeader.Magic);
+// The machine and header kind of each architecture a build is for, by the name the build gives it.
+struct Architecture {
+    std::string_view name;
+    std::uint16_t machine;
+    std::uint16_t optionalMagic;
+};
+constexpr std::array<Architecture, 2> kArchitectures = {{
+    {"amd64", IMAGE_FILE_MACHINE_AMD64, IMAGE_NT_OPTIONAL_HDR64_MAGIC},
+    {"x86", IMAGE_FILE_MACHINE_I386, IMAGE_NT_OPTIONAL_HDR32_MAGIC},
+}};
+
+// Both programs are for the architecture the build names in the manifest and the ZIP's name.
+TEST(ExeHeaders, AreForTheArchitectureBuilt) {
+    const auto built = std::ranges::find(kArchitectures, std::string_view(VELMORIA_ARCHITECTURE), &Architecture::name);
+    ASSERT_NE(built, kArchitectures.end()) << VELMORIA_ARCHITECTURE;
+    for (const ShippedExe& exe : ShippedExes()) {
+        const PeFacts pe = ReadPe(exe.path);
+        EXPECT_EQ(pe.machine, built->machine) << exe.path;
+        EXPECT_EQ(pe.optionalMagic, built->optionalMagic) << exe.path;
+    }
 }
 
 // Windows refuses to start a program whose PE header asks for a later version than its own: so the
 // oldest Windows the headers were used for is also the oldest that starts the program.
 TEST(ExeHeaders, AskForTheWindowsTheHeadersTarget) {
-    const PeFacts editor = ReadPe(EditorExe());
-    EXPECT_EQ(editor.subsystemMajor, _WIN32_WINNT >> 8);
-    EXPECT_EQ(editor.subsystemMinor, _WIN32_WINNT & 0xFF);
+    for (const ShippedExe& exe : ShippedExes()) {
+        const PeFacts pe = ReadPe(exe.path);
+        EXPECT_EQ(pe.subsystemMajor, _WIN32_WINNT >> 8) << exe.path;
+        EXPECT_EQ(pe.subsystemMinor, _WIN32_WINNT & 0xFF) << exe.path;
+    }
 }
 
 TEST(ExeImports, OnlyWindowsOwnDlls) {
     const std::set<std::string> windowsOwn = WindowsOwnDlls();
     ASSERT_TRUE(windowsOwn.count("kernel32.dll")) << "the list " VELMORIA_WINDOWS_DLLS " was not read";
-    const std::set<std::string> imported = ReadPe(EditorExe()).importedDlls;
-    EXPECT_TRUE(imported.count("user32.dll") && imported.count("comctl32.dll"));
-    for (const std::string& dll : imported) EXPECT_TRUE(windowsOwn.count(dll)) << dll << " is not part of Windows";
+    for (const ShippedExe& exe : ShippedExes()) {
+        const std::set<std::string> imported = ReadPe(exe.path).importedDlls;
+        for (const std::string& dll : exe.imports) EXPECT_TRUE(imported.count(dll)) << exe.path << " lacks " << dll;
+        for (const std::string& dll : imported) {
+            EXPECT_TRUE(windowsOwn.count(dll)) << exe.path << ": " << dll << " is not part of Windows";
+        }
+    }
 }
 
 }  // namespace

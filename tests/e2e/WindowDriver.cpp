@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -141,6 +142,41 @@ void WriteBmp(const Picture& picture, const std::filesystem::path& bmp) {
     out.write(picture.bits.data(), static_cast<std::streamsize>(picture.bits.size()));
 }
 
+// An icon's pixels as 0x00RRGGBB, rows top-down, and whether each is opaque.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> colour;
+    std::vector<bool> opaque;
+};
+
+std::vector<std::uint32_t> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    if (::GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) != height) {
+        throw std::runtime_error("cannot read an icon's bitmap");
+    }
+    return pixels;
+}
+
+// The icon's image, which must belong to this process.
+IconImage ImageOf(HICON icon) {
+    ICONINFO info{};
+    if (!::GetIconInfo(icon, &info)) throw std::runtime_error("cannot read the icon");
+    const Bitmap colour(info.hbmColor);
+    const Bitmap mask(info.hbmMask);
+    BITMAP size{};
+    ::GetObjectW(colour.get(), sizeof(size), &size);
+    IconImage image{size.bmWidth, size.bmHeight, {}, {}};
+    const ScreenDc screen(::GetDC(nullptr));
+    image.colour = PixelsOf(screen.get(), colour.get(), image.width, image.height);
+    for (std::uint32_t bit : PixelsOf(screen.get(), mask.get(), image.width, image.height)) {
+        image.opaque.push_back((bit & 0xFFFFFF) == 0);
+    }
+    return image;
+}
+
 // True when neither the window nor any window inside it has anything left to paint.
 bool IsPainted(HWND window) {
     if (::GetUpdateRect(window, nullptr, FALSE)) return false;
@@ -157,6 +193,30 @@ bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit
         std::this_thread::sleep_for(kPoll);
     }
     return true;
+}
+
+IconPixels IconInClientArea(HWND window, HICON drawn) {
+    const IconImage icon = ImageOf(drawn);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    // Where the window draws it, dividing as it does.
+    const int left = (client.right - client.left - icon.width + 1) / 2;
+    const int top = (client.bottom - client.top - icon.height + 1) / 2;
+    const ScreenDc screen(::GetDC(nullptr));
+    IconPixels pixels;
+    for (int y = 0; y < icon.height; ++y) {
+        for (int x = 0; x < icon.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * icon.width + x);
+            POINT point{left + x, top + y};
+            if (!icon.opaque[at] || !::PtInRect(&client, point)) continue;
+            ++pixels.opaque;
+            ::ClientToScreen(window, &point);
+            const COLORREF shown = ::GetPixel(screen.get(), point.x, point.y);
+            const std::uint32_t expected = icon.colour[at];
+            pixels.shown += shown == RGB((expected >> 16) & 0xFF, (expected >> 8) & 0xFF, expected & 0xFF);
+        }
+    }
+    return pixels;
 }
 
 EditorProcess::EditorProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder,

@@ -28,6 +28,16 @@ struct ShownBox {
     HWND owner = nullptr;
 };
 
+// How much of an icon the screen shows where a window draws it.
+struct IconPixels {
+    int opaque = 0;  // the icon's opaque pixels that fall inside the window's client area
+    int shown = 0;   // those of them the screen shows in the icon's colour
+};
+
+// What the screen shows of `icon`, which belongs to this process, where a window of this process
+// draws it when minimised: centred in its client area.
+IconPixels IconInClientArea(HWND window, HICON icon);
+
 // Runs Velmoria.exe as a separate process and drives its window the way a user would: real mouse
 // clicks and key presses through SendInput, and reads its controls through window messages. The
 // list view is read through memory allocated in the program's own process. Each input returns once

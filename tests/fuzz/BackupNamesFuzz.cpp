@@ -8,6 +8,13 @@
 #include "BackupNames.h"
 #include "FuzzCheck.h"
 
+namespace {
+
+// The highest number after a backup's time that parses as a backup's name.
+constexpr int kLastSequence = 999999;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::optional<velmoria::BackupName> parsed = velmoria::ParseBackupName(text);
@@ -23,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<velmoria::BackupName> next = velmoria::NextBackupName(parsed->slot, parsed, {1, 1, 1, 0, 0, 0});
     if (!next) {
         // Only a name at the last number in the year 9999 has none after it.
-        FUZZ_CHECK(parsed->sequence == 999999 && parsed->stamp.starts_with("9999"));
+        FUZZ_CHECK(parsed->sequence == kLastSequence && parsed->stamp.starts_with("9999"));
         return 0;
     }
     FUZZ_CHECK(*next > *parsed);

@@ -44,13 +44,6 @@ std::string BadUnitFile::Refusal(NoteSlot slot) const {
     return defect == Defect::WrongSize ? WrongSizeText(slot, size) : OpenRefusedText();
 }
 
-std::string OpenRefusedText() { return "Error : ファイルが開けませんでした."; }
-
-std::string WrongSizeText(NoteSlot slot, std::uint64_t size) {
-    return NoteFileName(slot) + " の大きさが " + std::to_string(size) +
-           " バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした.";
-}
-
 std::string BadUnitFileName(const testing::TestParamInfo<BadUnitFile>& info) { return info.param.name; }
 
 void PrintTo(const BadUnitFile& file, std::ostream* out) { *out << file.name; }

@@ -12,6 +12,7 @@
 #include "NoteSlot.h"
 #include "TestFolder.h"
 #include "UnitImage.h"
+#include "UserTexts.h"
 
 namespace velmoria::test {
 
@@ -34,7 +35,7 @@ struct BadUnitFile {
     // Holds the held-open file as another program would until the holder is released; holds nothing
     // for the others. Taken after Make, and after any look at the content, which the hold forbids.
     std::shared_ptr<void> Hold(const TestFolder& folder, NoteSlot slot) const;
-    // The message that refuses it, as the core reports it.
+    // The message that refuses it, as the user reads it.
     std::string Refusal(NoteSlot slot) const;
 };
 
@@ -48,10 +49,6 @@ inline constexpr std::array kBadUnitFiles = {
     BadUnitFile{"ReadOnly", Defect::ReadOnly},
     BadUnitFile{"HeldOpen", Defect::HeldOpen},
 };
-
-// The two messages that refuse a bad unit file, UTF-8.
-std::string OpenRefusedText();
-std::string WrongSizeText(NoteSlot slot, std::uint64_t size);
 
 // The case's own name, for INSTANTIATE_TEST_SUITE_P and for failure messages.
 std::string BadUnitFileName(const testing::TestParamInfo<BadUnitFile>& info);

@@ -1,6 +1,9 @@
 #include "TestFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -18,6 +21,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 #define VELMORIA_GETPID getpid
 #endif
 
@@ -114,13 +121,65 @@ std::shared_ptr<void> TestFolder::HoldExclusively(std::string_view name) const {
 #endif
 }
 
+#ifndef _WIN32
+std::shared_ptr<void> TestFolder::DenyAccess(std::string_view name) const {
+    const fs::path path = At(name);
+    const fs::perms before = fs::status(path).permissions();
+    fs::permissions(path, fs::perms::none);
+#ifdef __linux__
+    // Capabilities belong to the thread: the effective set loses the two that pass over
+    // permissions, and gets them back from the permitted set on release.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> caps{};
+    if (::syscall(SYS_capget, &header, caps.data()) != 0) throw std::runtime_error("cannot read the capabilities");
+    const auto kept = caps;
+    caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    if (::syscall(SYS_capset, &header, caps.data()) != 0) throw std::runtime_error("cannot drop the capabilities");
+    return std::shared_ptr<void>(nullptr, [path, before, header, kept](void*) mutable {
+        ::syscall(SYS_capset, &header, kept.data());
+        std::error_code ignored;
+        fs::permissions(path, before, ignored);
+    });
+#else
+    return std::shared_ptr<void>(nullptr, [path, before](void*) {
+        std::error_code ignored;
+        fs::permissions(path, before, ignored);
+    });
+#endif
+}
+#endif
+
+std::string InBackups(std::string_view name) { return kBackups + "/" + std::string(name); }
+
 FileContents BackupContents(const TestFolder& folder) {
-    if (!folder.Exists(kBackupFolder)) return {};
+    if (!folder.Exists(kBackups)) return {};
     FileContents contents;
-    for (const std::string& name : folder.Entries(kBackupFolder)) {
-        contents.push_back(folder.Read(std::string(kBackupFolder) + "/" + name));
-    }
+    for (const std::string& name : folder.Entries(kBackups)) contents.push_back(folder.Read(InBackups(name)));
     return contents;
+}
+
+void PrintTo(const BackupCount& count, std::ostream* out) {
+    *out << count.backups << " backups, " << count.halfMade << " half-made";
+}
+
+BackupCount ExpectOnlyBackupsOf(const TestFolder& folder, NoteSlot slot, const std::vector<UnitImage>& held,
+                                const std::string& context) {
+    BackupCount count;
+    if (!folder.Exists(kBackups)) return count;
+    const std::string halfMade = ReplacementName(NoteFileName(slot));
+    for (const std::string& name : folder.Entries(kBackups)) {
+        if (name == halfMade) {
+            ++count.halfMade;
+            continue;
+        }
+        ++count.backups;
+        EXPECT_EQ(BackupSlot(name), slot) << context << name;
+        const std::vector<std::uint8_t> content = folder.Read(InBackups(name));
+        const bool heldByTheNote =
+            std::ranges::any_of(held, [&](const UnitImage& image) { return content == Bytes(image); });
+        EXPECT_TRUE(heldByTheNote) << context << name << " holds " << content.size() << " bytes the note never held";
+    }
+    return count;
 }
 
 }  // namespace velmoria::test

@@ -5,10 +5,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BackupFolder.h"
+#include "NoteSlot.h"
 #include "Paths.h"
 #include "UnitImage.h"
 
@@ -37,6 +40,11 @@ public:
     // Holds the file the way another program using it would (a handle with no sharing on Windows, an
     // exclusive lock elsewhere) until the returned holder is released.
     std::shared_ptr<void> HoldExclusively(std::string_view name) const;
+#ifndef _WIN32
+    // Takes every permission on the entry away until the returned holder is released. Root passes
+    // over permissions, so the calling thread also gives up root's right to, for as long.
+    std::shared_ptr<void> DenyAccess(std::string_view name) const;
+#endif
 
 private:
     std::filesystem::path base_;
@@ -44,9 +52,27 @@ private:
     std::string utf8_;
 };
 
+// The backup folder's name, and the name of a file inside it, as TestFolder takes names.
+inline const std::string kBackups{kBackupFolder};
+std::string InBackups(std::string_view name);
+
 using FileContents = std::vector<std::vector<std::uint8_t>>;
 
 // The content of every file in `folder`'s backup folder, in name order; none when it has none.
 FileContents BackupContents(const TestFolder& folder);
+
+// What a backup folder holds: backups, and backups a killed save left half-made under their
+// temporary name.
+struct BackupCount {
+    std::size_t backups = 0;
+    std::size_t halfMade = 0;
+    friend bool operator==(const BackupCount&, const BackupCount&) = default;
+};
+void PrintTo(const BackupCount& count, std::ostream* out);
+
+// Expects every file in `folder`'s backup folder to be a backup of note `slot` that holds one of
+// `held`, or that note's half-made backup; counts both. Each failure names `context` first.
+BackupCount ExpectOnlyBackupsOf(const TestFolder& folder, NoteSlot slot, const std::vector<UnitImage>& held,
+                                const std::string& context = {});
 
 }  // namespace velmoria::test

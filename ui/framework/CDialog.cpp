@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CWinApp.h"
+#include "FrameworkTexts.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ INT_PTR CDialog::DoModal() {
     const DWORD error = ::GetLastError();
     // -1, or 0 for an owner that is no window, before any window was made.
     if (!m_bInitialized && (result == -1 || result == 0)) {
-        throw std::runtime_error("ダイアログ " + std::to_string(m_templateId) + " を作れませんでした (エラー " +
-                                 std::to_string(error) + ")");
+        throw std::runtime_error(FrameworkTexts::DialogNotMade(m_templateId, error));
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "FrameworkTexts.h"
 #include "ModulePath.h"
 #include "WideText.h"
 
@@ -44,7 +45,7 @@ int CWinApp::MessageBox(const std::wstring& text, UINT type) const {
 }
 
 void CWinApp::ReportException(std::exception_ptr error) const {
-    MessageBox(L"予期しないエラーが起きました" + Detail(error), MB_OK | MB_ICONSTOP);
+    MessageBox(std::wstring(FrameworkTexts::kUnexpectedError) + Detail(error), MB_OK | MB_ICONSTOP);
 }
 
 int AfxWinMain() {

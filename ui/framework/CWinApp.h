@@ -30,13 +30,10 @@ public:
     // The registry key under which settings would be kept. This program keeps none.
     void SetRegistryKey(const wchar_t* key) { m_registryKey = key; }
 
-    // The executable's file name without its folder and extension.
-    const std::wstring& AppName() const { return m_appName; }
-
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    std::wstring m_appName;
+    std::wstring m_appName;  // the executable's file name without its folder and extension: the boxes' title
     std::wstring m_registryKey;
 };
 

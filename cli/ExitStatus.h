@@ -1,0 +1,12 @@
+#pragma once
+
+namespace velmoria::cli {
+
+// How velmoria-cli ends; the help says what each means (CliTexts.h).
+enum ExitStatus : int {
+    kDone = 0,
+    kNoteFailed = 1,  // a note could not be read or written
+    kUsageError = 2,
+};
+
+}  // namespace velmoria::cli

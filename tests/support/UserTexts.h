@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "NoteSlot.h"
+
+namespace velmoria::test {
+
+// Every text a user reads that a test expects, written out here once (UserTexts.cpp) and never
+// built with the code under test, so that a change to a message shows as a failing test. The parts
+// that vary are passed in as the user sees them: a note's number, a size in bytes, a file or folder
+// as its full path, a backup by its name.
+
+// What the core says about a note and its folder.
+std::string MissingText(NoteSlot slot);
+std::string OpenRefusedText();
+std::string WrongSizeText(NoteSlot slot, std::uint64_t size);
+std::string FolderUnavailableText(std::string_view folder);
+std::string FolderUnreadableText(std::string_view folder);
+std::string ChangedOnDiskText(NoteSlot slot);
+
+// What the core says when a save writes nothing, or cannot vouch for what it wrote; `reason` is
+// one of the reasons below.
+std::string BackupFailedText(NoteSlot slot, std::string_view reason);
+std::string SaveFailedText(NoteSlot slot, std::string_view reason);
+std::string SwapNotFlushedText(NoteSlot slot, std::string_view reason);
+
+// Reasons: a file in the place of the backup folder, and a failure the system reported for a file.
+std::string BackupFolderIsFileReason();
+std::string GenericFailureReason(std::string_view path);
+std::string AccessDeniedReason(std::string_view path);
+std::string DiskFullReason(std::string_view path);
+std::string HardIOReason(std::string_view path);  // a path left empty names no file
+
+// What the core says when it refuses to restore a backup.
+std::string NoBackupText(NoteSlot slot);
+std::string BackupMissingText(std::string_view backup);
+std::string BackupOfOtherNoteText(std::string_view backup, NoteSlot slot);
+std::string BackupWrongSizeText(std::string_view backup, std::uint64_t size);
+std::string BackupNotAFileText(std::string_view backup);
+
+// What a restore says it did: put `backup` back, found the note holding it already, or put it back
+// over a file that was no unit file, kept as `keptAs` in the backup folder.
+std::string RestoredText(std::string_view backup, NoteSlot slot);
+std::string AlreadyRestoredText(std::string_view backup, NoteSlot slot);
+std::string RestoredOverDamagedText(std::string_view backup, NoteSlot slot, std::string_view keptAs);
+
+// The window's own texts.
+std::string WindowTitleText();
+std::string NoteRowText(NoteSlot slot);
+std::string NoteColumnText();
+std::string ChangeButtonText();
+std::string ExitButtonText();
+std::string NothingLoadedText();
+std::string AboutBoxTitleText();
+// The title of every message box of Velmoria.exe: the program's file name without its extension.
+std::string MessageBoxTitleText();
+// The box for a file error that reaches the application, with the failure as the reasons say it.
+std::string FileErrorBoxText(std::string_view failure);
+
+// velmoria-cli's own texts: the line each problem takes on standard error, the line after a usage
+// error, and what backups says of a folder without backups.
+std::string CliErrorLine(std::string_view problem);
+std::string TryHelpLine();
+std::string NoBackupsText();
+
+// The framework's texts.
+std::string UnexpectedErrorText(std::string_view detail);
+// The start of the text for a dialog Windows could not make, before the system's error code.
+std::string DialogNotMadeTextStart(int dialogId);
+
+}  // namespace velmoria::test
