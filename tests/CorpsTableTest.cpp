@@ -135,9 +135,9 @@ TEST(ApplyCorpsFlags, ChangesOnlyBitsZeroAndOneOfTheFifteenFlagBytes) {
 TEST(CorpsTable, SampleGameScriptHasTheSameLayout) {
     const std::string printLayout =
         "import importlib.util, sys\n"
-        "spec = importlib.util.spec_from_file_location('sample', sys.argv[1])\n"
-        "sample = importlib.util.module_from_spec(spec)\n"
-        "spec.loader.exec_module(sample)\n"
+        "found = importlib.util.spec_from_file_location('sample', sys.argv[1])\n"
+        "sample = importlib.util.module_from_spec(found)\n"
+        "found.loader.exec_module(sample)\n"
         "print(sample.UNIT_FILE_SIZE, sample.FLAG_BYTE, sample.CORPS)\n";
     const test::ChildResult script =
         test::RunToEnd(VELMORIA_PYTHON, {"-c", printLayout, VELMORIA_SAMPLE_GAME_SCRIPT}, std::chrono::seconds(60));
