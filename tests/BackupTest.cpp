@@ -8,6 +8,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
+#include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -368,7 +369,8 @@ TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
     clock.now.minute = 47;
     test::FaultyFileSystem failing(test::FaultStep::CommitReplacement, test::Throws());
     EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), failing, clock.Get()));
-    EXPECT_EQ(log.OnlyText(), test::SaveFailedText(1, test::DiskFullReason(folder.path() + "/UNIT1.DAT")));
+    EXPECT_EQ(log.OnlyText(),
+              test::SaveFailedText(1, test::DiskFullReason(test::Utf8FromPath(folder.At("UNIT1.DAT")))));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
     EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024700.DAT"), Bytes(PatternImage(3)));
 
