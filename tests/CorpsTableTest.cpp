@@ -3,7 +3,7 @@
 #include <set>
 
 #include "CorpsTable.h"
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 #include "support/UnitFiles.h"
 
 namespace velmoria {
@@ -139,8 +139,8 @@ TEST(CorpsTable, SampleGameScriptHasTheSameLayout) {
         "sample = importlib.util.module_from_spec(found)\n"
         "found.loader.exec_module(sample)\n"
         "print(sample.UNIT_FILE_SIZE, sample.FLAG_BYTE, sample.CORPS)\n";
-    const test::ChildResult script =
-        test::RunToEnd(VELMORIA_PYTHON, {"-c", printLayout, VELMORIA_SAMPLE_GAME_SCRIPT}, std::chrono::seconds(60));
+    const ChildResult script =
+        RunToEnd(VELMORIA_PYTHON, {"-c", printLayout, VELMORIA_SAMPLE_GAME_SCRIPT}, std::chrono::seconds(60));
     ASSERT_EQ(script.ending.exitCode, 0) << script.err;
 
     // The core's table as Python prints a list of lists.

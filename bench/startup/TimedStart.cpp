@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "support/ChildProcess.h"
-#include "support/DialogFinder.h"
+#include "ChildProcess.h"
+#include "DialogFinder.h"
 
 namespace velmoria::bench {
 namespace {
@@ -26,17 +26,17 @@ constexpr std::chrono::milliseconds kPoll{1};
 std::optional<double> TimeStartUntilReady(const std::wstring& program) {
     const std::filesystem::path path(program);
     const Clock::time_point start = Clock::now();
-    std::optional<velmoria::test::ChildProcess> process;
+    std::optional<velmoria::ChildProcess> process;
     try {
-        using velmoria::test::Output;
+        using velmoria::Output;
         process.emplace(path, std::vector<std::string>{},
-                        velmoria::test::ChildOptions{
+                        velmoria::ChildOptions{
                             .workingFolder = path.parent_path(), .out = Output::Inherit, .err = Output::Inherit});
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return std::nullopt;
     }
-    const HWND window = velmoria::test::WaitForShownDialog(*process, std::nullopt, kReadyLimit, kPoll);
+    const HWND window = velmoria::WaitForShownDialog(*process, std::nullopt, kReadyLimit, kPoll);
     DWORD_PTR ignored = 0;
     const bool answered =
         window && ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimitMs, &ignored) != 0;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "ModulePath.h"
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 
 namespace velmoria::cli::test {
 namespace {
@@ -21,7 +21,7 @@ fs::path ProgramPath() {
 }
 
 Outcome RunProgram(const Words& words) {
-    const velmoria::test::ChildResult result = velmoria::test::RunToEnd(ProgramPath(), words, kRunLimit);
+    const velmoria::ChildResult result = velmoria::RunToEnd(ProgramPath(), words, kRunLimit);
     return {result.ending.exitCode, result.out, result.err};
 }
 

@@ -16,7 +16,7 @@
 
 #include "Backups.h"
 #include "ProgramRunner.h"
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 #include "support/TestFolder.h"
 
 namespace velmoria::cli::test {
@@ -155,7 +155,7 @@ protected:
                                               ProgramPath().string()};
         command.insert(command.begin() + 1, {"--dir", game});
         arguments.insert(arguments.end(), command.begin(), command.end());
-        const velmoria::test::ChildResult result = velmoria::test::RunToEnd(kStrace, arguments, kRunLimit);
+        const velmoria::ChildResult result = velmoria::RunToEnd(kStrace, arguments, kRunLimit);
         EXPECT_EQ(result.ending.exitCode, 0) << result.err;
         std::ifstream in(log);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

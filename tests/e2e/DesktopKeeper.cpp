@@ -11,14 +11,14 @@
 #include <string_view>
 
 #include "ModulePath.h"
-#include "support/ChildProcess.h"
-#include "support/Win32Handle.h"
+#include "ChildProcess.h"
+#include "Win32Handle.h"
 
 namespace {
 
-using velmoria::test::ChildProcess;
-using velmoria::test::Output;
-using velmoria::test::Win32Handle;
+using velmoria::ChildProcess;
+using velmoria::Output;
+using velmoria::Win32Handle;
 
 constexpr wchar_t kReady[] = L"Local\\VelmoriaDesktopKeeperReady";
 constexpr wchar_t kStop[] = L"Local\\VelmoriaDesktopKeeperStop";

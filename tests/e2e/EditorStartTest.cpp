@@ -15,8 +15,8 @@
 
 #include "WideText.h"
 #include "resource.h"
-#include "support/ChildProcess.h"
-#include "support/DialogFinder.h"
+#include "ChildProcess.h"
+#include "DialogFinder.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
 

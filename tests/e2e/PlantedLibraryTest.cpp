@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "WindowDriver.h"
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "resource.h"
-#include "support/DialogFinder.h"
+#include "DialogFinder.h"
 
 namespace velmoria::test {
 namespace {

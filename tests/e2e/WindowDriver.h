@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 
 namespace velmoria::test {
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "Backups.h"
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -252,7 +252,7 @@ private:
         for (std::size_t i = 0; i < swapFlushed; ++i) {
             const Call& call = calls_[i];
             if (call.what == "delete" && FolderOf(call.path) == backups_ &&
-                !call.path.ends_with(ReplacementName("UNIT1.DAT"))) {
+                !call.path.ends_with(TemporaryName("UNIT1.DAT"))) {
                 broken_.push_back(call.path + " removed before the swap was on disk");
             }
         }
@@ -360,7 +360,7 @@ TEST_F(WineTracedSave, SaveThatPrunesRemovesOnlyOnceTheSwapIsOnDisk) {
     const std::vector<Call> calls = Run("set", {"swordsmen.air=on"}).calls;
     std::vector<std::string> removed;
     for (const Call& call : calls) {
-        if (call.what == "delete" && !call.path.ends_with(ReplacementName("UNIT1.DAT"))) removed.push_back(call.path);
+        if (call.what == "delete" && !call.path.ends_with(TemporaryName("UNIT1.DAT"))) removed.push_back(call.path);
     }
     EXPECT_EQ(removed, std::vector<std::string>{Game() + "\\" + kBackups + "\\" + secondOldest});
     EXPECT_TRUE(folder.Exists(kBackups + "/" + oldest));

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace velmoria::test {
+namespace velmoria {
 
 // Owns one kernel handle and closes it. Win32 calls say "no handle" with null or with
 // INVALID_HANDLE_VALUE, depending on the call; both count as empty here.
@@ -36,6 +36,6 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-}  // namespace velmoria::test
+}  // namespace velmoria
 
 #endif

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace velmoria::test {
+namespace velmoria {
 
 // Collects what a child process writes into one pipe, on a thread of its own, so that the child never
 // waits for the reader and the reader can wait for the first bytes with a time limit.
@@ -37,4 +37,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace velmoria::test
+}  // namespace velmoria

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace velmoria::test {
+namespace velmoria {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, int error) {
@@ -186,4 +186,4 @@ std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& pr
     return std::make_unique<PosixChild>(pid);
 }
 
-}  // namespace velmoria::test
+}  // namespace velmoria

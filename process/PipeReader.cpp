@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace velmoria::test {
+namespace velmoria {
 
 PipeReader::PipeReader(ReadSome readSome) : thread_([this, readSome = std::move(readSome)] { Collect(readSome); }) {}
 
@@ -35,4 +35,4 @@ std::string PipeReader::Whole() {
     return text_;
 }
 
-}  // namespace velmoria::test
+}  // namespace velmoria

@@ -10,7 +10,7 @@
 
 #include "ChildProcess.h"
 
-namespace velmoria::test {
+namespace velmoria {
 
 // The static that holds a message box's text, in every message box the system makes.
 inline constexpr int kMessageBoxTextId = 0xFFFF;
@@ -38,4 +38,4 @@ std::wstring WindowText(HWND window);
 HWND WaitForShownDialog(ChildProcess& child, std::optional<HWND> owner, std::chrono::milliseconds limit,
                         std::chrono::milliseconds poll);
 
-}  // namespace velmoria::test
+}  // namespace velmoria

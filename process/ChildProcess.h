@@ -15,7 +15,7 @@
 
 #include "PipeReader.h"
 
-namespace velmoria::test {
+namespace velmoria {
 
 // Where a child's standard output or standard error goes.
 enum class Output {
@@ -98,4 +98,4 @@ struct ChildResult {
 ChildResult RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                      std::chrono::milliseconds limit, const std::filesystem::path& workingFolder = {});
 
-}  // namespace velmoria::test
+}  // namespace velmoria

@@ -10,7 +10,7 @@
 #include "ChildProcess.h"
 #include "PipeReader.h"
 
-namespace velmoria::test {
+namespace velmoria {
 
 // A started process as the system knows it. Its ending is asked for once: ChildProcess keeps it.
 class ChildProcess::System {
@@ -43,4 +43,4 @@ std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& pr
                                                  const std::vector<std::string>& arguments, const ChildOptions& options,
                                                  CapturedStreams& captured);
 
-}  // namespace velmoria::test
+}  // namespace velmoria

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace velmoria::test {
+namespace velmoria {
 namespace {
 
 struct Search {
@@ -68,4 +68,4 @@ HWND WaitForShownDialog(ChildProcess& child, std::optional<HWND> owner, std::chr
     return nullptr;
 }
 
-}  // namespace velmoria::test
+}  // namespace velmoria

@@ -6,7 +6,7 @@
 #include "WideText.h"
 #include "Win32Handle.h"
 
-namespace velmoria::test {
+namespace velmoria {
 namespace {
 
 // Wine now and then fails to make a process with an internal error when many are started in a row
@@ -181,4 +181,4 @@ std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& pr
     return child;
 }
 
-}  // namespace velmoria::test
+}  // namespace velmoria

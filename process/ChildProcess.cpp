@@ -5,7 +5,7 @@
 
 #include "ChildSystem.h"
 
-namespace velmoria::test {
+namespace velmoria {
 namespace {
 
 // The name of a NAME=value entry; Windows's entries for the drives' folders start with '='.
@@ -83,4 +83,4 @@ ChildResult RunToEnd(const std::filesystem::path& program, const std::vector<std
     return {*ending, child.CapturedOutput(), child.CapturedError()};
 }
 
-}  // namespace velmoria::test
+}  // namespace velmoria
