@@ -58,10 +58,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [benchmark flags] [work folder]\n", args[0]);
         return 2;
     }
-    // Absolute, because the core makes the note's folder the current one.
-    const std::filesystem::path root = std::filesystem::absolute(count == 2 ? std::filesystem::path(args[1])
-                                                                            : std::filesystem::temp_directory_path()) /
-                                       "velmoria-bench";
+    const std::filesystem::path root =
+        (count == 2 ? std::filesystem::path(args[1]) : std::filesystem::temp_directory_path()) / "velmoria-bench";
 
     for (const Figure& figure : kFigures) {
         Register(figure.core, velmoria::bench::CoreRoundTrip, root, figure.change);

@@ -75,7 +75,7 @@ std::string CoreRoundTripOnce(const std::string& folder, Change change, bool& fl
 
 // What the floor's safe save writes: the file's new content beside it, swapped in.
 bool SaveDurably(Syscalls& calls, const std::string& folder, const std::string& file, const UnitImage& image) {
-    const std::string temp = ReplacementName(file);
+    const std::string temp = TemporaryName(file);
     return calls.WriteDurably(temp, image) && calls.Check(::rename(temp.c_str(), file.c_str()) == 0, "rename") &&
            calls.SyncFolder(folder);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Backups.h"
+#include "Restore.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
@@ -69,7 +70,7 @@ TEST(BackupName, OnlyTheExactPatternNamesANote) {
         {"UNIT1-20261216-024500-.DAT", std::nullopt},
         {"UNIT+1-20261216-024500.DAT", std::nullopt},
         {"UNIT1.DAT", std::nullopt},
-        {ReplacementName("UNIT1.DAT"), std::nullopt},
+        {TemporaryName("UNIT1.DAT"), std::nullopt},
         {"UNIT1-20261216-024500-damaged.DAT", std::nullopt},
         {"UNIT1-20261216-024500-damaged-2.DAT", std::nullopt},
         {DamagedNoteName(1, {2026, 12, 16, 2, 45, 0}, 1), std::nullopt},
@@ -224,7 +225,7 @@ TEST_F(BackupTest, FileInThePlaceOfTheBackupFolderStopsTheSave) {
 }
 
 TEST_F(BackupTest, BackupLeftHalfMadeByAKilledSaveIsCleanedUp) {
-    const std::string leftover = InBackups(ReplacementName("UNIT1.DAT"));
+    const std::string leftover = InBackups(TemporaryName("UNIT1.DAT"));
     folder.Write("UNIT1.DAT", PatternImage(1));
     std::filesystem::create_directory(folder.At(kBackups));
     for (const UnitImage& next : {PatternImage(1), PatternImage(2)}) {

@@ -39,10 +39,11 @@ protected:
         return SaveSlot(folder.path(), slot, content, loaded, log.Sink());
     }
 
-    void ExpectCurrentFolderIsTheGameFolder() const {
-        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.At(".")));
-    }
+    // The core names files inside the folder it is given, and leaves the process's current folder,
+    // which the window sets once for the whole run, as it was.
+    void ExpectCurrentFolderUnchanged() const { EXPECT_EQ(std::filesystem::current_path(), startedIn); }
 
+    const std::filesystem::path startedIn = std::filesystem::current_path();
     TestFolder folder;
     MessageLog log;
     UnitImage image = PatternImage(200);
@@ -54,7 +55,7 @@ TEST_F(NoteFileTest, LoadsTheNoteAndSavesItsNewContentWhole) {
 
     ASSERT_TRUE(Load(3));
     EXPECT_EQ(image, original);
-    ExpectCurrentFolderIsTheGameFolder();
+    ExpectCurrentFolderUnchanged();
 
     UnitImage changed = image;
     changed[25] ^= 0x03;
@@ -87,7 +88,7 @@ TEST_F(NoteFileTest, MissingFileIsReportedWithItsSlotAndNeverCreated) {
         EXPECT_FALSE(Save(slot, image, image));
         EXPECT_EQ(log.OnlyText(), test::MissingText(slot));
         EXPECT_TRUE(folder.Entries().empty());
-        ExpectCurrentFolderIsTheGameFolder();
+        ExpectCurrentFolderUnchanged();
     }
 }
 
@@ -113,7 +114,7 @@ TEST_P(BadUnitFileTest, IsRefusedWithItsMessageAndNothingChanges) {
         EXPECT_FALSE(Load(kSlot));
         EXPECT_EQ(log.OnlyText(), bad.Refusal(kSlot));
         EXPECT_EQ(image, PatternImage(200));
-        ExpectCurrentFolderIsTheGameFolder();
+        ExpectCurrentFolderUnchanged();
 
         log.messages.clear();
         const auto noEdit = [](UnitImage&) { ADD_FAILURE() << "edited a bad file"; };
@@ -265,11 +266,9 @@ TEST(NoteFolder, BareDriveMeansItsRoot) {
     MessageLog log;
     UnitImage image{};
     const bool loaded = LoadSlot("C:", 9, image, log.Sink());
-    const std::filesystem::path current = std::filesystem::current_path();
     std::filesystem::remove(rootFile);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(image, PatternImage(1));
-    EXPECT_EQ(current, std::filesystem::path(L"C:\\"));
 }
 
 #else
@@ -298,7 +297,7 @@ TEST_F(NoteFileTest, PipeIsRefusedWithoutWaiting) {
 
     log.messages.clear();
     folder.Write("UNIT2.DAT", PatternImage(1));
-    const std::filesystem::path pipe = folder.At(ReplacementName("UNIT2.DAT"));
+    const std::filesystem::path pipe = folder.At(TemporaryName("UNIT2.DAT"));
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     EXPECT_FALSE(Save(2, PatternImage(2), PatternImage(1)));
     EXPECT_EQ(log.OnlyText(), test::SaveFailedText(2, test::GenericFailureReason(test::Utf8FromPath(pipe))));

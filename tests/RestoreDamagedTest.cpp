@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Backups.h"
+#include "Restore.h"
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"

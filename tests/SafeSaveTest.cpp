@@ -162,7 +162,7 @@ TEST(SafeSave, ReplacementLeftByAnInterruptedSaveIsCleanedUp) {
     TestFolder folder;
     MessageLog log;
     folder.Write("UNIT3.DAT", PatternImage(1));
-    folder.Write(ReplacementName("UNIT3.DAT"), std::vector<std::uint8_t>(500, 0xEE));
+    folder.Write(TemporaryName("UNIT3.DAT"), std::vector<std::uint8_t>(500, 0xEE));
 
     ASSERT_TRUE(SaveSlot(folder.path(), 3, PatternImage(2), PatternImage(1), log.Sink()));
     EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(PatternImage(2)));

@@ -21,7 +21,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "support/Win32Handle.h"
+#include "Win32Handle.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,9 +104,9 @@ TEST(SafeSaveOnDisk, OwnerAndGroupAreKept) {
 // The swap of a replacement already written beside UNIT1.DAT, while another program holds the file
 // (a handle with no sharing) for `held`.
 void SwapWhileHeldFor(const TestFolder& game, std::chrono::milliseconds held) {
-    const std::unique_ptr<Folder> folder = NativeFileSystem().Enter(game.path());
+    const std::unique_ptr<GameFolder> folder = NativeFileSystem().Enter(game.path());
     ASSERT_TRUE(folder);
-    std::unique_ptr<ReplacementFile> out = folder->CreateReplacement("UNIT1.DAT");
+    std::unique_ptr<NewFile> out = folder->CreateReplacement("UNIT1.DAT");
     out->Write(PatternImage(2));
     out->Flush();
     out->Close();
@@ -162,7 +162,7 @@ public:
 
 private:
     void Hold() {
-        test::Win32Handle held;
+        Win32Handle held;
         while (!held) {
             held.Reset(
                 ::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -179,7 +179,7 @@ private:
 
     fs::path path_;
     std::optional<UnitImage> writes_;
-    test::Win32Handle present_;
+    Win32Handle present_;
     std::thread thread_;
 };
 

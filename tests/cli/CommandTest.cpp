@@ -56,8 +56,7 @@ TEST_F(FiveNotes, UsageErrorsNameTheProblemAndWriteNothing) {
     }
 }
 
-// Each read makes the folder current, so a relative folder must still name the same folder for
-// the notes after the first.
+// A relative folder is taken from the current folder, for every note alike.
 TEST_F(FiveNotes, RelativeFolderServesEveryNote) {
     std::filesystem::current_path(folder.At(".."));
     const std::string leaf = velmoria::test::Utf8FromPath(folder.At(".").parent_path().filename());

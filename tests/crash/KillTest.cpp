@@ -15,9 +15,10 @@
 #include <thread>
 
 #include "Backups.h"
+#include "Restore.h"
 #include "Inverted.h"
 #include "NoteFile.h"
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -86,7 +87,7 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
         ASSERT_EQ(onDisk.size(), kUnitFileSize) << "kill " << kill;
         const bool holdsFirst = onDisk == Bytes(first);
         ASSERT_TRUE(holdsFirst || onDisk == Bytes(second)) << "kill " << kill << ": a mixture of both contents";
-        if (folder.Exists(ReplacementName(name))) ++killedMidSave;
+        if (folder.Exists(TemporaryName(name))) ++killedMidSave;
         const std::string context = "kill " + std::to_string(kill) + ": ";
         killedMidBackup += static_cast<int>(ExpectOnlyBackupsOf(folder, kSlot, {first, second}, context).halfMade);
 
@@ -95,7 +96,7 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
         ASSERT_TRUE(SaveSlot(folder.path(), kSlot, next, current, log.Sink())) << "kill " << kill;
         ASSERT_EQ(folder.Read(name), Bytes(next)) << "kill " << kill;
         ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
-        ASSERT_FALSE(folder.Exists(InBackups(ReplacementName(name)))) << "kill " << kill;
+        ASSERT_FALSE(folder.Exists(InBackups(TemporaryName(name)))) << "kill " << kill;
         // Every save changes the note, so the newest backup holds what this one replaced.
         const std::vector<BackupFile> backups = ListBackups(folder.path(), kSlot, log.Sink()).value();
         ASSERT_FALSE(backups.empty());
@@ -165,7 +166,7 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
         // under a name that is no backup's.
         bool kept = false;
         for (const std::string& entry : folder.Entries(kBackups)) {
-            if (entry == kBackupName || entry == ReplacementName(name)) continue;
+            if (entry == kBackupName || entry == TemporaryName(name)) continue;
             EXPECT_FALSE(missing) << "kill " << kill << ": " << entry;
             EXPECT_FALSE(BackupSlot(entry)) << "kill " << kill << ": " << entry;
             EXPECT_EQ(folder.Read(InBackups(entry)), damaged) << "kill " << kill << ": " << entry;
@@ -173,14 +174,14 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
         }
         if (restored) {
             EXPECT_EQ(kept, !missing) << "kill " << kill << ": the damaged content replaced, not kept";
-        } else if (kept || folder.Exists(ReplacementName(name))) {
+        } else if (kept || folder.Exists(TemporaryName(name))) {
             ++killedMidRestore;
         }
 
         ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, kBackupName, log.Sink())) << "kill " << kill;
         ASSERT_EQ(folder.Read(name), Bytes(backup)) << "kill " << kill;
         ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
-        ASSERT_FALSE(folder.Exists(InBackups(ReplacementName(name)))) << "kill " << kill;
+        ASSERT_FALSE(folder.Exists(InBackups(TemporaryName(name)))) << "kill " << kill;
     }
     EXPECT_TRUE(log.messages.empty());
     EXPECT_GT(killedMidRestore, 0);

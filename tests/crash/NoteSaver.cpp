@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Backups.h"
+#include "Restore.h"
 #include "FileError.h"
 #include "Inverted.h"
 #include "NoteFile.h"

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "Backups.h"
+#include "Restore.h"
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/DiskModel.h"
@@ -29,7 +30,7 @@ const std::string kRoot(DiskModel::kRoot);
 
 // The temporary files a save of the note writes before it renames them.
 bool IsTemporary(const std::string& path) {
-    return path == ReplacementName(kUnit) || path == InBackups(ReplacementName(kUnit));
+    return path == TemporaryName(kUnit) || path == InBackups(TemporaryName(kUnit));
 }
 
 bool IsNoteBackup(const std::string& path) {
@@ -235,8 +236,8 @@ DiskFiles WithBackups(int count) {
 
 DiskFiles WithLeftovers() {
     DiskFiles files = WithBackups(2);
-    files[ReplacementName(kUnit)] = std::vector<std::uint8_t>(500, 0xEE);
-    files[InBackups(ReplacementName(kUnit))] = std::vector<std::uint8_t>(700, 0xDD);
+    files[TemporaryName(kUnit)] = std::vector<std::uint8_t>(500, 0xEE);
+    files[InBackups(TemporaryName(kUnit))] = std::vector<std::uint8_t>(700, 0xDD);
     return files;
 }
 

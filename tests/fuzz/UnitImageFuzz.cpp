@@ -14,7 +14,7 @@
 namespace {
 
 // The fuzzer's input as an open file.
-class InputFile final : public velmoria::HeldFile {
+class InputFile final : public velmoria::ReadableFile {
 public:
     explicit InputFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::uint64_t Size() override { return bytes_.size(); }

@@ -151,9 +151,9 @@ namespace {
 
 using State = DiskModel::State;
 
-class ModelHeldFile final : public HeldFile {
+class ModelReadableFile final : public ReadableFile {
 public:
-    ModelHeldFile(std::shared_ptr<State> state, int file) : state_(std::move(state)), file_(file) {}
+    ModelReadableFile(std::shared_ptr<State> state, int file) : state_(std::move(state)), file_(file) {}
     std::uint64_t Size() override {
         state_->ThrowIfDead();
         return Bytes().size();
@@ -173,7 +173,7 @@ private:
     int file_;
 };
 
-class ModelWritable final : public ReplacementFile {
+class ModelWritable final : public NewFile {
 public:
     ModelWritable(std::shared_ptr<State> state, int file, std::string path)
         : state_(std::move(state)), file_(file), path_(std::move(path)) {}
@@ -200,7 +200,8 @@ private:
     std::string path_;
 };
 
-class ModelFolder final : public Folder {
+// Serves the unit files' folder and the backup folder alike.
+class ModelFolder final : public GameFolder {
 public:
     ModelFolder(std::shared_ptr<State> state, int folder, std::string path)
         : state_(std::move(state)), folder_(folder), path_(std::move(path)) {}
@@ -214,26 +215,26 @@ public:
         return {.exists = true, .directory = entry->folder};
     }
 
-    std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override { return OpenFile(name); }
+    std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override { return OpenFile(name); }
 
-    std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
+    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
         state_->ThrowIfDead();
         const std::optional<Entry> target = Find(name);
         if (target && target->folder) throw FileError(FileErrorKind::Generic, FullPath(name), EISDIR);
-        return CreateWritable(ReplacementName(name));
+        return CreateWritable(TemporaryName(name));
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
         target.reset();
         state_->Step();
-        state_->Rename(folder_, ReplacementName(name), std::string(name));
+        state_->Rename(folder_, TemporaryName(name), std::string(name));
         state_->Done("swap in " + FullPath(name));
         return true;
     }
 
     void FlushSwap(std::string_view) override { FlushNames(); }
 
-    void DiscardReplacement(std::string_view name) noexcept override { Remove(ReplacementName(name)); }
+    void DiscardReplacement(std::string_view name) noexcept override { Remove(TemporaryName(name)); }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
         state_->ThrowIfDead();
@@ -273,9 +274,9 @@ public:
         return names;
     }
 
-    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override { return OpenFile(name); }
+    std::unique_ptr<ReadableFile> OpenForReading(std::string_view name) override { return OpenFile(name); }
 
-    std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
+    std::unique_ptr<NewFile> CreateWritable(std::string_view name) override {
         state_->ThrowIfDead();
         const int file = state_->CreateOrTruncate(folder_, std::string(name), FullPath(name));
         return std::make_unique<ModelWritable>(state_, file, FullPath(name));
@@ -321,11 +322,11 @@ private:
         return std::make_unique<ModelFolder>(state_, entry.index, FullPath(name));
     }
 
-    std::unique_ptr<HeldFile> OpenFile(std::string_view name) {
+    std::unique_ptr<ReadableFile> OpenFile(std::string_view name) {
         state_->ThrowIfDead();
         const std::optional<Entry> entry = Find(name);
         if (!entry || entry->folder) return nullptr;
-        return std::make_unique<ModelHeldFile>(state_, entry->index);
+        return std::make_unique<ModelReadableFile>(state_, entry->index);
     }
 
     std::shared_ptr<State> state_;
@@ -384,7 +385,7 @@ DiskModel::DiskModel(const DiskFiles& onDisk) : state_(std::make_shared<State>()
 
 DiskModel::~DiskModel() = default;
 
-std::unique_ptr<Folder> DiskModel::Enter(const std::string& path) {
+std::unique_ptr<GameFolder> DiskModel::Enter(const std::string& path) {
     state_->ThrowIfDead();
     if (path != kRoot) return nullptr;
     return std::make_unique<ModelFolder>(state_, 0, std::string(kRoot));

@@ -37,7 +37,7 @@ public:
     DiskModel(const DiskModel&) = delete;
     DiskModel& operator=(const DiskModel&) = delete;
 
-    std::unique_ptr<Folder> Enter(const std::string& path) override;
+    std::unique_ptr<GameFolder> Enter(const std::string& path) override;
 
     // The tree as the program sees it now.
     DiskFiles Visible() const;

@@ -1,15 +1,16 @@
 #include "FaultyFileSystem.h"
 
 #include <array>
+#include <type_traits>
 
 namespace velmoria::test {
 namespace {
 
 using Plan = FaultyFileSystem::Plan;
 
-class FaultyHeldFile final : public HeldFile {
+class FaultyReadableFile final : public ReadableFile {
 public:
-    FaultyHeldFile(std::unique_ptr<HeldFile> real, std::string path, const Plan& plan)
+    FaultyReadableFile(std::unique_ptr<ReadableFile> real, std::string path, const Plan& plan)
         : real_(std::move(real)), path_(std::move(path)), plan_(plan) {}
     std::uint64_t Size() override {
         plan_.At(FaultStep::ReadNote, path_);
@@ -21,7 +22,7 @@ public:
     }
 
 private:
-    std::unique_ptr<HeldFile> real_;
+    std::unique_ptr<ReadableFile> real_;
     std::string path_;
     const Plan& plan_;
 };
@@ -36,9 +37,9 @@ constexpr WriteSteps kReplacementSteps{FaultStep::WriteReplacement, FaultStep::F
                                        FaultStep::CloseReplacement};
 constexpr WriteSteps kBackupSteps{FaultStep::WriteBackup, FaultStep::FlushBackup, FaultStep::CloseBackup};
 
-class FaultyWritable final : public ReplacementFile {
+class FaultyWritable final : public NewFile {
 public:
-    FaultyWritable(std::unique_ptr<ReplacementFile> real, std::string path, WriteSteps steps, const Plan& plan)
+    FaultyWritable(std::unique_ptr<NewFile> real, std::string path, WriteSteps steps, const Plan& plan)
         : real_(std::move(real)), path_(std::move(path)), steps_(steps), plan_(plan) {}
     void Write(std::span<const std::uint8_t> bytes) override {
         // A write that fails part-way has already put some of the bytes down.
@@ -57,28 +58,70 @@ public:
     }
 
 private:
-    std::unique_ptr<ReplacementFile> real_;
+    std::unique_ptr<NewFile> real_;
     std::string path_;
     WriteSteps steps_;
     const Plan& plan_;
 };
 
-class FaultyFolder final : public Folder {
+// The plain files of a folder, with their faults: the backup folder's (Real = Folder), or the unit
+// files' folder's (Real = GameFolder, through FaultyGameFolder), whose rename and flush are the swap's.
+template <class Real>
+class FaultyFiles : public Real {
 public:
-    FaultyFolder(std::unique_ptr<Folder> real, bool holdsBackups, const Plan& plan)
-        : real_(std::move(real)), holdsBackups_(holdsBackups), plan_(plan) {}
+    FaultyFiles(std::unique_ptr<Real> real, const Plan& plan) : real_(std::move(real)), plan_(plan) {}
 
     std::string FullPath(std::string_view name) const override { return real_->FullPath(name); }
     EntryInfo Inspect(std::string_view name) override { return real_->Inspect(name); }
-    std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
+    std::vector<std::string> ListFiles() override {
+        if (kHoldsBackups) plan_.At(FaultStep::ListBackupFolder, real_->FullPath(""));
+        return real_->ListFiles();
+    }
+    std::unique_ptr<ReadableFile> OpenForReading(std::string_view name) override {
+        return Wrap(real_->OpenForReading(name), name);
+    }
+    std::unique_ptr<NewFile> CreateWritable(std::string_view name) override {
+        if (kHoldsBackups) plan_.At(FaultStep::CreateBackup, FullPath(name));
+        return std::make_unique<FaultyWritable>(real_->CreateWritable(name), FullPath(name), kBackupSteps, plan_);
+    }
+    // In the unit files' folder, only a missing unit file is renamed into place: its swap.
+    bool RenameIfFree(std::string_view from, std::string_view to) override {
+        plan_.At(kHoldsBackups ? FaultStep::RenameBackup : FaultStep::CommitReplacement, FullPath(to));
+        return real_->RenameIfFree(from, to);
+    }
+    void FlushNames() override {
+        plan_.At(kHoldsBackups ? FaultStep::FlushBackupFolder : FaultStep::FlushGameFolder, real_->FullPath(""));
+        real_->FlushNames();
+    }
+    void Remove(std::string_view name) noexcept override { real_->Remove(name); }
+
+protected:
+    static constexpr bool kHoldsBackups = std::is_same_v<Real, Folder>;
+
+    std::unique_ptr<ReadableFile> Wrap(std::unique_ptr<ReadableFile> real, std::string_view name) {
+        if (!real) return nullptr;
+        return std::make_unique<FaultyReadableFile>(std::move(real), FullPath(name), plan_);
+    }
+
+    std::unique_ptr<Real> real_;
+    const Plan& plan_;
+};
+
+using FaultyBackupFolder = FaultyFiles<Folder>;
+
+class FaultyGameFolder final : public FaultyFiles<GameFolder> {
+public:
+    using FaultyFiles::FaultyFiles;
+
+    std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override {
         return Wrap(real_->OpenExclusive(name), name);
     }
-    std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
-        plan_.At(FaultStep::CreateReplacement, FullPath(ReplacementName(name)));
-        return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(ReplacementName(name)),
+    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
+        plan_.At(FaultStep::CreateReplacement, FullPath(TemporaryName(name)));
+        return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(TemporaryName(name)),
                                                 kReplacementSteps, plan_);
     }
-    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
         plan_.At(FaultStep::CommitReplacement, FullPath(name));
         return real_->CommitReplacement(name, std::move(target));
     }
@@ -90,44 +133,13 @@ public:
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
         plan_.At(FaultStep::MakeBackupFolder, FullPath(name));
-        return std::make_unique<FaultyFolder>(real_->MakeSubfolder(name), true, plan_);
+        return std::make_unique<FaultyBackupFolder>(real_->MakeSubfolder(name), plan_);
     }
     void RemoveEmptySubfolder(std::string_view name) noexcept override { real_->RemoveEmptySubfolder(name); }
     std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
         std::unique_ptr<Folder> real = real_->OpenSubfolder(name);
-        return real ? std::make_unique<FaultyFolder>(std::move(real), true, plan_) : nullptr;
+        return real ? std::make_unique<FaultyBackupFolder>(std::move(real), plan_) : nullptr;
     }
-    std::vector<std::string> ListFiles() override {
-        if (holdsBackups_) plan_.At(FaultStep::ListBackupFolder, real_->FullPath(""));
-        return real_->ListFiles();
-    }
-    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
-        return Wrap(real_->OpenForReading(name), name);
-    }
-    std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
-        if (holdsBackups_) plan_.At(FaultStep::CreateBackup, FullPath(name));
-        return std::make_unique<FaultyWritable>(real_->CreateWritable(name), FullPath(name), kBackupSteps, plan_);
-    }
-    // In the unit files' folder, only a missing unit file is renamed into place: its swap.
-    bool RenameIfFree(std::string_view from, std::string_view to) override {
-        plan_.At(holdsBackups_ ? FaultStep::RenameBackup : FaultStep::CommitReplacement, FullPath(to));
-        return real_->RenameIfFree(from, to);
-    }
-    void FlushNames() override {
-        plan_.At(holdsBackups_ ? FaultStep::FlushBackupFolder : FaultStep::FlushGameFolder, real_->FullPath(""));
-        real_->FlushNames();
-    }
-    void Remove(std::string_view name) noexcept override { real_->Remove(name); }
-
-private:
-    std::unique_ptr<HeldFile> Wrap(std::unique_ptr<HeldFile> real, std::string_view name) {
-        if (!real) return nullptr;
-        return std::make_unique<FaultyHeldFile>(std::move(real), FullPath(name), plan_);
-    }
-
-    std::unique_ptr<Folder> real_;
-    bool holdsBackups_;
-    const Plan& plan_;
 };
 
 }  // namespace
@@ -138,9 +150,9 @@ Fault Throws(FileErrorKind kind) {
 
 FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{step, std::move(fault)} {}
 
-std::unique_ptr<Folder> FaultyFileSystem::Enter(const std::string& path) {
-    std::unique_ptr<Folder> real = NativeFileSystem().Enter(path);
-    return real ? std::make_unique<FaultyFolder>(std::move(real), false, plan_) : nullptr;
+std::unique_ptr<GameFolder> FaultyFileSystem::Enter(const std::string& path) {
+    std::unique_ptr<GameFolder> real = NativeFileSystem().Enter(path);
+    return real ? std::make_unique<FaultyGameFolder>(std::move(real), plan_) : nullptr;
 }
 
 }  // namespace velmoria::test

@@ -75,7 +75,7 @@ Fault Throws(FileErrorKind kind = FileErrorKind::DiskFull);
 class FaultyFileSystem final : public FileSystem {
 public:
     FaultyFileSystem(FaultStep step, Fault fault);
-    std::unique_ptr<Folder> Enter(const std::string& path) override;
+    std::unique_ptr<GameFolder> Enter(const std::string& path) override;
 
     // Runs the fault each time its step is reached.
     struct Plan {

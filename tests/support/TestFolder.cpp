@@ -166,7 +166,7 @@ BackupCount ExpectOnlyBackupsOf(const TestFolder& folder, NoteSlot slot, const s
                                 const std::string& context) {
     BackupCount count;
     if (!folder.Exists(kBackups)) return count;
-    const std::string halfMade = ReplacementName(NoteFileName(slot));
+    const std::string halfMade = TemporaryName(NoteFileName(slot));
     for (const std::string& name : folder.Entries(kBackups)) {
         if (name == halfMade) {
             ++count.halfMade;

@@ -6,14 +6,14 @@
 
 namespace velmoria {
 
-std::optional<UnitImage> ReadWholeImage(HeldFile& file, const std::string& path) {
+std::optional<UnitImage> ReadWholeImage(ReadableFile& file, const std::string& path) {
     if (file.Size() != kUnitFileSize) return std::nullopt;
     UnitImage image;
     if (file.ReadFromStart(image) != image.size()) throw FileError(FileErrorKind::EndOfFile, path, 0);
     return image;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(HeldFile& file, const std::string& path) {
+std::vector<std::uint8_t> ReadWholeFile(ReadableFile& file, const std::string& path) {
     const std::uint64_t size = file.Size();
     // A 32-bit program cannot hold the largest files; it does not keep a part of one as the whole.
     if (size > std::numeric_limits<std::size_t>::max()) throw FileError(FileErrorKind::Generic, path, 0);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Backups.h"
+#include "SaveBackups.h"
 #include "FileError.h"
 #include "WholeImage.h"
 
@@ -13,8 +13,8 @@ enum class Purpose { Load, Save };
 
 struct OpenNote {
     std::string name;
-    std::unique_ptr<Folder> folder;
-    std::unique_ptr<HeldFile> file;
+    std::unique_ptr<GameFolder> folder;
+    std::unique_ptr<ReadableFile> file;
 };
 
 bool Refuses(const EntryInfo& entry, Purpose purpose) {
@@ -24,16 +24,16 @@ bool Refuses(const EntryInfo& entry, Purpose purpose) {
     return purpose == Purpose::Save && (entry.hidden || entry.system);
 }
 
-std::unique_ptr<Folder> EnterFolder(FileSystem& fs, const std::string& directory, const MessageSink& sink) {
-    std::unique_ptr<Folder> folder = fs.Enter(directory);
+std::unique_ptr<GameFolder> EnterFolder(FileSystem& fs, const std::string& directory, const MessageSink& sink) {
+    std::unique_ptr<GameFolder> folder = fs.Enter(directory);
     if (!folder) sink(FolderUnavailableMessage(directory));
     return folder;
 }
 
 // Opens the note's file, which `entry` says exists, exclusively; a refusal is reported.
-std::optional<OpenNote> OpenExisting(std::unique_ptr<Folder> folder, std::string name, const EntryInfo& entry,
+std::optional<OpenNote> OpenExisting(std::unique_ptr<GameFolder> folder, std::string name, const EntryInfo& entry,
                                      Purpose purpose, const MessageSink& sink) {
-    std::unique_ptr<HeldFile> file = Refuses(entry, purpose) ? nullptr : folder->OpenExclusive(name);
+    std::unique_ptr<ReadableFile> file = Refuses(entry, purpose) ? nullptr : folder->OpenExclusive(name);
     if (!file) {
         sink(OpenRefusedMessage());
         return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<OpenNote> OpenExisting(std::unique_ptr<Folder> folder, std::string
 
 std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& directory, NoteSlot slot, Purpose purpose,
                                      const MessageSink& sink) {
-    std::unique_ptr<Folder> folder = EnterFolder(fs, directory, sink);
+    std::unique_ptr<GameFolder> folder = EnterFolder(fs, directory, sink);
     if (!folder) return std::nullopt;
     std::string name = NoteFileName(slot);
     const EntryInfo entry = folder->Inspect(name);
@@ -67,8 +67,8 @@ bool Refuse(std::optional<OpenNote>& note, const NoteMessage& message, const Mes
 }
 
 // Writes the new content beside the note's file and puts it on disk.
-void WriteReplacement(Folder& folder, const std::string& name, const UnitImage& image) {
-    std::unique_ptr<ReplacementFile> out = folder.CreateReplacement(name);
+void WriteReplacement(GameFolder& folder, const std::string& name, const UnitImage& image) {
+    std::unique_ptr<NewFile> out = folder.CreateReplacement(name);
     out->Write(image);
     out->Flush();
     out->Close();
@@ -99,11 +99,11 @@ bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& imag
 
 // Writes the new content beside the missing file and gives it the file's name, unless a file of
 // that name appeared meanwhile.
-bool CreateMissing(Folder& folder, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
+bool CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
     const std::string name = NoteFileName(slot);
     try {
         WriteReplacement(folder, name, image);
-        if (!folder.RenameIfFree(ReplacementName(name), name)) {
+        if (!folder.RenameIfFree(TemporaryName(name), name)) {
             folder.DiscardReplacement(name);
             sink(ChangedOnDiskMessage(slot));
             return false;
@@ -156,7 +156,7 @@ bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& imag
 
 std::optional<Recreated> RecreateSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
                                       const MessageSink& sink, FileSystem& fs, const Clock& clock) {
-    std::unique_ptr<Folder> folder = EnterFolder(fs, directory, sink);
+    std::unique_ptr<GameFolder> folder = EnterFolder(fs, directory, sink);
     if (!folder) return std::nullopt;
     std::string name = NoteFileName(slot);
     const EntryInfo entry = folder->Inspect(name);
@@ -181,7 +181,7 @@ std::optional<Recreated> RecreateSlot(const std::string& directory, NoteSlot slo
 }
 
 bool FlushSlot(const std::string& directory, NoteSlot slot, const MessageSink& sink, FileSystem& fs) {
-    const std::unique_ptr<Folder> folder = EnterFolder(fs, directory, sink);
+    const std::unique_ptr<GameFolder> folder = EnterFolder(fs, directory, sink);
     if (!folder) return false;
     try {
         folder->FlushSwap(NoteFileName(slot));

@@ -91,9 +91,9 @@ private:
     HANDLE handle_;
 };
 
-class Win32HeldFile final : public HeldFile {
+class Win32ReadableFile final : public ReadableFile {
 public:
-    Win32HeldFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
+    Win32ReadableFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
 
     std::uint64_t Size() override {
         LARGE_INTEGER size{};
@@ -121,9 +121,9 @@ private:
     std::wstring path_;
 };
 
-class Win32ReplacementFile final : public ReplacementFile {
+class Win32NewFile final : public NewFile {
 public:
-    Win32ReplacementFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
+    Win32NewFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
 
     void Write(std::span<const std::uint8_t> bytes) override {
         DWORD put = 0;
@@ -153,7 +153,7 @@ bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || err
 ULONGLONG PatienceEnd() { return GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count()); }
 
 // Everything `file` holds, from its start.
-std::vector<std::uint8_t> ContentOf(HeldFile& file) {
+std::vector<std::uint8_t> ContentOf(ReadableFile& file) {
     std::vector<std::uint8_t> content(static_cast<std::size_t>(file.Size()));
     content.resize(file.ReadFromStart(content));
     return content;
@@ -168,7 +168,7 @@ Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& pat
     const HANDLE handle =
         CreateFileW(systemPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return HeldByAnother(GetLastError()) ? Recheck::StillHeld : Recheck::Changed;
-    Win32HeldFile file(handle, path);
+    Win32ReadableFile file(handle, path);
     return ContentOf(file) == held ? Recheck::Unchanged : Recheck::Changed;
 }
 
@@ -224,7 +224,7 @@ void Flush(const std::wstring& path, Entry entry) {
     handle.Close(path);
 }
 
-class Win32Folder final : public Folder {
+class Win32Folder final : public GameFolder {
 public:
     explicit Win32Folder(std::wstring path) : path_(std::move(path)) {}
 
@@ -247,22 +247,22 @@ public:
                 .system = (attributes & FILE_ATTRIBUTE_SYSTEM) != 0};
     }
 
-    std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
+    std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override {
         return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0);
     }
 
-    std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
-        return CreateWritable(ReplacementName(name));
+    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
+        return CreateWritable(TemporaryName(name));
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
         // Windows cannot replace a file that is open, even by this process, so the hold ends right
         // before the swap; what the file held is kept, to tell whether another program wrote it since.
         std::optional<std::vector<std::uint8_t>> held;
         if (target) held = ContentOf(*target);
         target.reset();
         const std::wstring path = Join(Widen(name));
-        return MoveUnlessChanged(SystemPath(Join(Widen(ReplacementName(name)))), SystemPath(path), path, held);
+        return MoveUnlessChanged(SystemPath(Join(Widen(TemporaryName(name)))), SystemPath(path), path, held);
     }
 
     void FlushSwap(std::string_view name) override {
@@ -271,7 +271,7 @@ public:
     }
 
     void DiscardReplacement(std::string_view name) noexcept override {
-        const std::wstring path = SystemPath(Join(Widen(ReplacementName(name))));
+        const std::wstring path = SystemPath(Join(Widen(TemporaryName(name))));
         DeleteFileW(path.c_str());
     }
 
@@ -319,16 +319,16 @@ public:
         return names;
     }
 
-    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override {
+    std::unique_ptr<ReadableFile> OpenForReading(std::string_view name) override {
         return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ);
     }
 
-    std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
+    std::unique_ptr<NewFile> CreateWritable(std::string_view name) override {
         const std::wstring path = Join(Widen(name));
         const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
-        auto file = std::make_unique<Win32ReplacementFile>(handle, path);
+        auto file = std::make_unique<Win32NewFile>(handle, path);
         if (GetFileType(handle) != FILE_TYPE_DISK)
             throw FileError(KindOf(ERROR_BAD_FILE_TYPE), Narrow(path), ERROR_BAD_FILE_TYPE);
         return file;
@@ -352,12 +352,12 @@ public:
 
 private:
     // An existing file on a disk, opened as asked; nullptr when the system refuses or it is a device.
-    std::unique_ptr<HeldFile> OpenDiskFile(std::string_view name, DWORD access, DWORD sharing) const {
+    std::unique_ptr<ReadableFile> OpenDiskFile(std::string_view name, DWORD access, DWORD sharing) const {
         const std::wstring path = Join(Widen(name));
         const HANDLE handle = CreateFileW(SystemPath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        auto file = std::make_unique<Win32HeldFile>(handle, path);
+        auto file = std::make_unique<Win32ReadableFile>(handle, path);
         if (GetFileType(handle) != FILE_TYPE_DISK) return nullptr;
         return file;
     }
@@ -384,12 +384,23 @@ std::wstring FullFolderPath(std::wstring folder) {
     return full;
 }
 
+// True when `path` is a folder this process may look inside: opened as a folder is opened to make it
+// current, for the right to traverse it, so that a folder it may not enter is refused here and not
+// at each of its files.
+bool MayEnter(const std::wstring& path) {
+    const Handle folder(CreateFileW(path.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (folder.get() == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(folder.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 class Win32FileSystem final : public FileSystem {
 public:
-    std::unique_ptr<Folder> Enter(const std::string& path) override {
+    std::unique_ptr<GameFolder> Enter(const std::string& path) override {
         std::wstring folder = FullFolderPath(Widen(path));
-        const std::wstring systemPath = SystemPath(folder);
-        if (!SetCurrentDirectoryW(systemPath.c_str())) return nullptr;
+        if (!MayEnter(SystemPath(folder))) return nullptr;
         return std::make_unique<Win32Folder>(std::move(folder));
     }
 };

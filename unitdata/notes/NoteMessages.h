@@ -15,7 +15,7 @@ enum class NoteProblem {
     Missing,            // no entry of that name in the folder
     OpenRefused,        // read-only, a folder, in use, or otherwise refused
     WrongSize,          // not a unit file: its length is not 14000 bytes
-    FolderUnavailable,  // the program's folder cannot be made current
+    FolderUnavailable,  // the folder is not there, or may not be entered
     ChangedOnDisk,      // another program wrote the file after it was loaded
     BackupFailed,       // the content a save replaces could not be kept, so nothing was saved
     SaveFailed,         // the new content could not be written or swapped in, so nothing was saved

@@ -111,9 +111,9 @@ private:
     int fd_;
 };
 
-class PosixHeldFile final : public HeldFile {
+class PosixReadableFile final : public ReadableFile {
 public:
-    PosixHeldFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    PosixReadableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
     int fd() const { return fd_.get(); }
 
@@ -141,9 +141,9 @@ private:
     std::string path_;
 };
 
-class PosixReplacementFile final : public ReplacementFile {
+class PosixNewFile final : public NewFile {
 public:
-    PosixReplacementFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    PosixNewFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
     void Write(std::span<const std::uint8_t> bytes) override {
         std::size_t done = 0;
@@ -227,7 +227,7 @@ bool IsRegularFile(int folderFd, const dirent& entry) {
     return ::fstatat(folderFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
-class PosixFolder final : public Folder {
+class PosixFolder final : public GameFolder {
 public:
     PosixFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
@@ -250,22 +250,22 @@ public:
                 .readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0};
     }
 
-    std::unique_ptr<HeldFile> OpenExclusive(std::string_view name) override {
-        std::unique_ptr<PosixHeldFile> file = OpenRegularFile(name, O_RDWR);
+    std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override {
+        std::unique_ptr<PosixReadableFile> file = OpenRegularFile(name, O_RDWR);
         if (!file || ::flock(file->fd(), LOCK_EX | LOCK_NB) != 0) return nullptr;
         return file;
     }
 
-    std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view name) override {
+    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
         const Place place = Place::Of(fd_.get(), path_, name);
         struct stat original {};
         if (::fstatat(place.folder(), place.name().c_str(), &original, 0) != 0) {
             if (errno != ENOENT) ThrowLastError(FullPath(name));
             return CreateFresh(place);
         }
-        const std::string temp = ReplacementName(place.name());
+        const std::string temp = TemporaryName(place.name());
         const int fd = CreateRegularFile(place.folder(), temp, 0600, place.Path(temp));
-        auto file = std::make_unique<PosixReplacementFile>(fd, place.Path(temp));
+        auto file = std::make_unique<PosixNewFile>(fd, place.Path(temp));
         // The swapped-in file keeps the owner, group and permissions the unit file had. Only a
         // privileged user may give a file away; for anyone else it stays theirs. The owner is set
         // first, as a change of owner clears the set-id bits.
@@ -274,9 +274,9 @@ public:
         return file;
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<HeldFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
         const Place place = Place::Of(fd_.get(), path_, name);
-        if (::renameat(place.folder(), ReplacementName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
+        if (::renameat(place.folder(), TemporaryName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
             0) {
             ThrowLastError(place.Path(place.name()));
         }
@@ -294,7 +294,7 @@ public:
     void DiscardReplacement(std::string_view name) noexcept override {
         try {
             const Place place = Place::Of(fd_.get(), path_, name);
-            ::unlinkat(place.folder(), ReplacementName(place.name()).c_str(), 0);
+            ::unlinkat(place.folder(), TemporaryName(place.name()).c_str(), 0);
         } catch (...) {
             // A link that cannot be followed leads to no replacement either.
         }
@@ -336,11 +336,13 @@ public:
         return names;
     }
 
-    std::unique_ptr<HeldFile> OpenForReading(std::string_view name) override { return OpenRegularFile(name, O_RDONLY); }
+    std::unique_ptr<ReadableFile> OpenForReading(std::string_view name) override {
+        return OpenRegularFile(name, O_RDONLY);
+    }
 
-    std::unique_ptr<ReplacementFile> CreateWritable(std::string_view name) override {
+    std::unique_ptr<NewFile> CreateWritable(std::string_view name) override {
         const int fd = CreateRegularFile(fd_.get(), std::string(name), 0666, FullPath(name));
-        return std::make_unique<PosixReplacementFile>(fd, FullPath(name));
+        return std::make_unique<PosixNewFile>(fd, FullPath(name));
     }
 
     bool RenameIfFree(std::string_view from, std::string_view to) override {
@@ -354,18 +356,18 @@ public:
 private:
     // The replacement of a file that is missing, with the permissions of any new file. One left by
     // a killed save goes first, as it keeps the permissions it was made with.
-    static std::unique_ptr<ReplacementFile> CreateFresh(const Place& place) {
-        const std::string temp = ReplacementName(place.name());
+    static std::unique_ptr<NewFile> CreateFresh(const Place& place) {
+        const std::string temp = TemporaryName(place.name());
         ::unlinkat(place.folder(), temp.c_str(), 0);
         const int fd = CreateRegularFile(place.folder(), temp, 0666, place.Path(temp));
-        return std::make_unique<PosixReplacementFile>(fd, place.Path(temp));
+        return std::make_unique<PosixNewFile>(fd, place.Path(temp));
     }
 
     // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.
-    std::unique_ptr<PosixHeldFile> OpenRegularFile(std::string_view name, int access) {
+    std::unique_ptr<PosixReadableFile> OpenRegularFile(std::string_view name, int access) {
         const int fd = OpenWithoutWaiting(fd_.get(), std::string(name), access);
         if (fd < 0) return nullptr;
-        auto file = std::make_unique<PosixHeldFile>(fd, FullPath(name));
+        auto file = std::make_unique<PosixReadableFile>(fd, FullPath(name));
         if (!IsRegularFile(fd)) return nullptr;
         return file;
     }
@@ -376,11 +378,14 @@ private:
 
 class PosixFileSystem final : public FileSystem {
 public:
-    std::unique_ptr<Folder> Enter(const std::string& path) override {
+    std::unique_ptr<GameFolder> Enter(const std::string& path) override {
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return nullptr;
         auto folder = std::make_unique<PosixFolder>(fd, path);
-        if (::fchdir(fd) != 0) return nullptr;
+        // Looking up "." inside it needs the right to search it, as every name inside it does: a
+        // folder that may be listed but not entered is refused here, not at each of its files.
+        struct stat st {};
+        if (::fstatat(fd, ".", &st, 0) != 0) return nullptr;
         return folder;
     }
 };

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmoria {
+
+// What a folder entry is, as far as loading and saving a unit file care.
+struct EntryInfo {
+    bool exists = false;
+    bool directory = false;
+    bool special = false;  // neither a file nor a folder: a pipe, a socket or a device
+    bool readOnly = false;
+    bool hidden = false;
+    bool system = false;
+};
+
+// A file opened for reading: a unit file the save holds alone, or a backup that others may read too.
+class ReadableFile {
+public:
+    virtual ~ReadableFile() = default;
+    virtual std::uint64_t Size() = 0;
+    // Reads from offset 0 until the buffer is full or the file ends; returns the count read.
+    virtual std::size_t ReadFromStart(std::span<std::uint8_t> buffer) = 0;
+};
+
+// A file being written under a temporary name, before it is given the name it is meant for: the
+// new content of a unit file, or a backup.
+class NewFile {
+public:
+    virtual ~NewFile() = default;
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;  // a short write is a full disk
+    virtual void Flush() = 0;                                     // durable on disk when it returns
+    virtual void Close() = 0;
+};
+
+// A folder of plain files, named by their bare names, as the backups are kept: listed, read,
+// written under a temporary name and renamed. Every method that fails after a file was opened
+// throws FileError.
+class Folder {
+public:
+    virtual ~Folder() = default;
+    virtual std::string FullPath(std::string_view name) const = 0;  // for reports, UTF-8
+    virtual EntryInfo Inspect(std::string_view name) = 0;
+    // The bare names of the regular files in this folder (or links to them).
+    virtual std::vector<std::string> ListFiles() = 0;
+    // Opens an existing regular file for reading, letting others read it too; nullptr when the
+    // system refuses or it is no regular file. No open waits, whatever the entry is.
+    virtual std::unique_ptr<ReadableFile> OpenForReading(std::string_view name) = 0;
+    // Creates `name` for writing, cutting a file already of that name to nothing. Throws
+    // FileError when `name` is there but no regular file.
+    virtual std::unique_ptr<NewFile> CreateWritable(std::string_view name) = 0;
+    // Gives the closed file `from` the name `to`, unless `to` is taken: then returns false and
+    // leaves both as they were.
+    virtual bool RenameIfFree(std::string_view from, std::string_view to) = 0;
+    // Makes the names in this folder (made, renamed, removed) durable on disk.
+    virtual void FlushNames() = 0;
+    virtual void Remove(std::string_view name) noexcept = 0;
+};
+
+// The unit files' folder: a folder of plain files, in which a unit file is also swapped safely for
+// its new content, and in which the backup folder is made.
+class GameFolder : public Folder {
+public:
+    // Opens an existing regular file exclusively; nullptr when the system refuses or it is no
+    // regular file. No open waits, whatever the entry is.
+    virtual std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) = 0;
+    // Starts the new content of `name` beside it, under TemporaryName(name). On POSIX it takes the
+    // owner and permissions `name` has; on Windows, and where `name` is missing, it is a new
+    // file's. RenameIfFree then puts in the content of a missing file without replacing anything.
+    virtual std::unique_ptr<NewFile> CreateReplacement(std::string_view name) = 0;
+    // Swaps the closed replacement in for `name` in one step. POSIX holds `target` until the new
+    // content is in place; Windows cannot replace an open file and lets go of it right before the
+    // swap, and where another program then holds the file, the swap waits only while the file still
+    // holds what `target` held. Returns false, with nothing swapped, when another program wrote the
+    // file meanwhile: it then holds what that program wrote. When it throws, `name` still holds
+    // its old content.
+    virtual bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) = 0;
+    // Makes the swap of `name` durable on disk.
+    virtual void FlushSwap(std::string_view name) = 0;
+    virtual void DiscardReplacement(std::string_view name) noexcept = 0;
+
+    // The folder `name` inside this one, made first when missing; the new name is durable once
+    // this folder's names are flushed. Throws FileError when it can be neither made nor opened.
+    virtual std::unique_ptr<Folder> MakeSubfolder(std::string_view name) = 0;
+    // Removes the folder `name` inside this one if it is empty; otherwise leaves it.
+    virtual void RemoveEmptySubfolder(std::string_view name) noexcept = 0;
+    // The folder `name` inside this one; nullptr when there is none.
+    virtual std::unique_ptr<Folder> OpenSubfolder(std::string_view name) = 0;
+};
+
+// How long a swap that another program refuses by holding the file (a virus scanner, the search
+// indexer, each for a moment) is tried again before the refusal is reported. Only Windows lets a
+// held file stop a swap.
+inline constexpr std::chrono::milliseconds kHeldSwapPatience{2000};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // The folder at `path`, in which files are then named by their bare names; nullptr when it is
+    // no folder or the system refuses to look inside it. The process's current folder stays as it is.
+    virtual std::unique_ptr<GameFolder> Enter(const std::string& path) = 0;
+};
+
+// The platform's own file system: Win32 on Windows, POSIX elsewhere.
+FileSystem& NativeFileSystem();
+
+// Name of the file that a save writes before swapping it in for `name`. A save that was cut
+// short leaves it behind; the next save of the same note reuses and removes it.
+inline std::string TemporaryName(std::string_view name) { return std::string(name) + ".velmoria-new"; }
+
+}  // namespace velmoria

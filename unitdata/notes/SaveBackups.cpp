@@ -1,0 +1,113 @@
+#include "SaveBackups.h"
+
+#include <ranges>
+
+#include "FileError.h"
+#include "WholeImage.h"
+
+namespace velmoria {
+namespace {
+
+bool NewestHolds(Folder& backups, const std::vector<BackupFile>& existing, const UnitImage& content) {
+    if (existing.empty()) return false;
+    const std::string& newest = existing.back().name;
+    try {
+        const std::unique_ptr<ReadableFile> file = backups.OpenForReading(newest);
+        return file && ReadWholeImage(*file, backups.FullPath(newest)) == content;
+    } catch (const FileError&) {
+        return false;  // an unreadable backup holds nothing: a new one is made
+    }
+}
+
+// The name under which a backup is written before it is renamed; what a killed save leaves.
+std::string TemporaryBackupName(NoteSlot slot) { return TemporaryName(NoteFileName(slot)); }
+
+// Writes `content` under the temporary name, flushes it and gives it the first free name of those
+// `named` gives for the sequence numbers from 1 on. Returns the name.
+std::string WriteUnderFreeName(Folder& backups, NoteSlot slot, std::span<const std::uint8_t> content,
+                               const std::function<std::string(int)>& named) {
+    const std::string temp = TemporaryBackupName(slot);
+    std::unique_ptr<NewFile> out = backups.CreateWritable(temp);
+    out->Write(content);
+    out->Flush();
+    out->Close();
+    for (int sequence = 1;; ++sequence) {
+        std::string name = named(sequence);
+        if (backups.RenameIfFree(temp, name)) return name;
+    }
+}
+
+// Writes the backup under the first free name after the note's newest backup. Returns the name.
+std::string WriteBackup(Folder& backups, NoteSlot slot, const std::vector<BackupFile>& existing,
+                        const UnitImage& content, const LocalTime& time) {
+    const std::optional<BackupName> newest = existing.empty() ? std::nullopt : ParseBackupName(existing.back().name);
+    // Called for the numbers 1, 2, ... in turn: each name is the one after the name before, which
+    // was taken.
+    std::optional<BackupName> next = NextBackupName(slot, newest, time);
+    const auto named = [&](int) {
+        // Only a name written by hand, at the last second of the year 9999, leaves none after it.
+        if (!next) throw FileError(FileErrorKind::Generic, backups.FullPath(TemporaryBackupName(slot)), 0);
+        const BackupName name = *next;
+        next = NextBackupName(slot, name, time);
+        return FormatBackupName(name);
+    };
+    return WriteUnderFreeName(backups, slot, content, named);
+}
+
+}  // namespace
+
+std::optional<NoteMessage> SaveBackups::KeepBeforeSwap(const UnitImage& replaced, const UnitImage& replacement,
+                                                       const Clock& clock) {
+    if (replaced == replacement) {
+        // Nothing to keep; only what a killed save left half-made goes.
+        if (const std::unique_ptr<Folder> backups = folder_.OpenSubfolder(kBackupFolder)) {
+            backups->Remove(TemporaryBackupName(slot_));
+        }
+        return std::nullopt;
+    }
+    const auto keep = [&] {
+        listed_ = BackupsIn(*backups_, slot_);
+        if (!NewestHolds(*backups_, listed_, replaced)) {
+            listed_.push_back({slot_, WriteBackup(*backups_, slot_, listed_, replaced, clock())});
+        }
+    };
+    return KeepDurably(keep);
+}
+
+std::optional<NoteMessage> SaveBackups::KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced,
+                                                              const Clock& clock) {
+    const auto keep = [&] {
+        const LocalTime time = clock();
+        const auto named = [this, &time](int sequence) { return DamagedNoteName(slot_, time, sequence); };
+        keptAs_ = WriteUnderFreeName(*backups_, slot_, replaced, named);
+    };
+    return KeepDurably(keep);
+}
+
+std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>& keep) {
+    const EntryInfo entry = folder_.Inspect(kBackupFolder);
+    if (entry.exists && !entry.directory) return BackupFailedMessage(slot_, BackupFolderIsFileReason());
+    const std::string temp = TemporaryBackupName(slot_);
+    try {
+        backups_ = folder_.MakeSubfolder(kBackupFolder);
+        backups_->Remove(temp);
+        keep();
+        // The swap may rely on what was kept only once its name and its folder's name are on disk:
+        // a save killed before it flushed them leaves them in the system's cache alone.
+        backups_->FlushNames();
+        folder_.FlushNames();
+        return std::nullopt;
+    } catch (const FileError& error) {
+        if (backups_) backups_->Remove(temp);
+        if (!entry.exists) folder_.RemoveEmptySubfolder(kBackupFolder);
+        return BackupFailedMessage(slot_, DescribeFileError(error));
+    }
+}
+
+void SaveBackups::PruneAfterSwap() noexcept {
+    if (listed_.size() <= 1 + kNewestBackupsKept) return;
+    const auto between = std::ranges::subrange(listed_.begin() + 1, listed_.end() - kNewestBackupsKept);
+    for (const BackupFile& backup : between) backups_->Remove(backup.name);
+}
+
+}  // namespace velmoria

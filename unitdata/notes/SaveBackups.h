@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Backups.h"
+#include "FileSystem.h"
+#include "LocalTime.h"
+#include "NoteMessages.h"
+#include "NoteSlot.h"
+#include "UnitImage.h"
+
+// The save's own part in the backups (NoteFile.cpp alone uses it): what a save keeps before its swap
+// and prunes after it.
+namespace velmoria {
+
+// The backups of one save, in `folder` (the unit files' folder) while the note's file is held: made
+// before the swap, pruned after it, from one listing of the backup folder.
+class SaveBackups {
+public:
+    SaveBackups(GameFolder& folder, NoteSlot slot) : folder_(folder), slot_(slot) {}
+
+    // Keeps `replaced` as the note's newest backup, on disk, unless `replacement` is the same
+    // content or the newest backup already holds it; also clears a backup left half-made by a
+    // killed save. Returns why nothing may be saved when the backup cannot be made.
+    std::optional<NoteMessage> KeepBeforeSwap(const UnitImage& replaced, const UnitImage& replacement,
+                                              const Clock& clock);
+    // Keeps `replaced`, the content of a note file that is no unit file, on disk under a name that
+    // no backup has (DamagedNoteName), which keptAs then gives. Returns why nothing may be saved
+    // when it cannot be kept.
+    std::optional<NoteMessage> KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced, const Clock& clock);
+    const std::optional<std::string>& keptAs() const { return keptAs_; }
+    // After a successful swap: removes the note's backups between the oldest and the newest kept.
+    void PruneAfterSwap() noexcept;
+
+private:
+    // Makes the backup folder, clears what a killed save left half-made there, lets `keep` write,
+    // and puts every name `keep` relies on on disk.
+    std::optional<NoteMessage> KeepDurably(const std::function<void()>& keep);
+
+    GameFolder& folder_;
+    NoteSlot slot_;
+    std::unique_ptr<Folder> backups_;
+    std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
+    std::optional<std::string> keptAs_;
+};
+
+}  // namespace velmoria
