@@ -4,6 +4,7 @@
 
 #include "BackupRows.h"
 #include "Backups.h"
+#include "Restore.h"
 #include "NoteMessages.h"
 #include "UnitEditorApp.h"
 #include "UnitEditorTexts.h"
@@ -30,8 +31,10 @@ const std::array<NotifyEntry<CBackupsDlg>, 2> CBackupsDlg::kNotifyMap = {{
     {IDC_BACKUP_LIST, static_cast<UINT>(LVN_ITEMCHANGED), &CBackupsDlg::OnRowChange},
 }};
 
-CBackupsDlg::CBackupsDlg(std::string programFolder, NoteSlot note, RestoredHandler onRestored)
+CBackupsDlg::CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, NoteSlot note,
+                         RestoredHandler onRestored)
     : CDialog(IDD_BACKUPS),
+      m_fileSystem(fileSystem),
       m_programFolder(std::move(programFolder)),
       m_openingNote(note),
       m_onRestored(std::move(onRestored)) {}
@@ -94,8 +97,8 @@ void CBackupsDlg::OnRestore() {
     const int row = SelectedRow();
     if (row < 0 || static_cast<std::size_t>(row) >= m_rowNames.size()) return;
     const NoteSlot note = SelectedNote();
-    const std::optional<velmoria::Restored> restored =
-        velmoria::RestoreSlot(m_programFolder, note, m_rowNames[static_cast<std::size_t>(row)], ApplicationMessages());
+    const std::optional<velmoria::Restored> restored = velmoria::RestoreSlot(
+        m_programFolder, note, m_rowNames[static_cast<std::size_t>(row)], ApplicationMessages(), m_fileSystem);
     m_lastRestore.reset();
     if (restored) m_lastRestore = RestoreReport{note, velmoria::RestoredText(note, *restored)};
     Refresh();
@@ -126,7 +129,8 @@ void CBackupsDlg::Refresh() {
     ShowRows({});
     m_status.SetWindowText({});
     const NoteSlot note = SelectedNote();
-    const std::optional<NoteBackups> found = velmoria::CompareBackups(m_programFolder, note, ApplicationMessages());
+    const std::optional<NoteBackups> found =
+        velmoria::CompareBackups(m_programFolder, note, ApplicationMessages(), m_fileSystem);
     if (!found) return;
     ShowRows(found->backups);
     m_status.SetWindowText(velmoria::Widen(StatusText(note, *found)));

@@ -20,8 +20,10 @@ public:
     // Told the note after each restore that went through.
     using RestoredHandler = std::function<void(velmoria::NoteSlot)>;
 
-    // `programFolder` holds the unit files (UTF-8); the dialog opens on `note`.
-    CBackupsDlg(std::string programFolder, velmoria::NoteSlot note, RestoredHandler onRestored);
+    // `programFolder` holds the unit files (UTF-8), reached through `fileSystem`; the dialog opens
+    // on `note`.
+    CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, velmoria::NoteSlot note,
+                RestoredHandler onRestored);
     ~CBackupsDlg() override = default;
 
 protected:
@@ -54,6 +56,7 @@ private:
         std::string text;
     };
 
+    velmoria::FileSystem& m_fileSystem;
     std::string m_programFolder;  // UTF-8
     velmoria::NoteSlot m_openingNote;
     RestoredHandler m_onRestored;

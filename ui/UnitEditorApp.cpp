@@ -5,11 +5,21 @@
 #include <string>
 
 #include "FileError.h"
+#include "ModulePath.h"
 #include "UnitEditorDlg.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
 
-CUnitEditorApp theApp;
+namespace {
+
+// The executable's folder: its path cut at the last backslash. A program at a drive's root gets
+// the bare drive, which the file layer reads as that drive's root.
+std::string ProgramFolder() {
+    const std::wstring path = velmoria::ExecutablePath();
+    return velmoria::Narrow(path.substr(0, path.find_last_of(L'\\')));
+}
+
+}  // namespace
 
 BOOL CUnitEditorApp::InitInstance() {
     // Registers the list-view class that the main dialog's template names.
@@ -18,8 +28,14 @@ BOOL CUnitEditorApp::InitInstance() {
     CWinApp::InitInstance();
     SetRegistryKey(UnitEditorTexts::kRegistryKey);
 
+    // The program works in its own folder, beside the unit files: it is made current once, for the
+    // whole run, so that nothing the process does names a file elsewhere. A folder the system refuses
+    // is reported by the first load that needs it.
+    const std::string programFolder = ProgramFolder();
+    ::SetCurrentDirectoryW(velmoria::Widen(programFolder + "\\").c_str());
+
     // The dialog stops being the main window as it goes, whether DoModal returns or throws.
-    CUnitEditorDlg dialog;
+    CUnitEditorDlg dialog(m_fileSystem, programFolder);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     // The dialog was the whole run: end the process rather than enter a message loop.

@@ -3,7 +3,6 @@
 #include "AboutBox.h"
 #include "BackupsDlg.h"
 #include "CorpsControls.h"
-#include "ModulePath.h"
 #include "NoteFile.h"
 #include "UnitEditorApp.h"
 #include "UnitEditorTexts.h"
@@ -35,13 +34,6 @@ constexpr std::array<SystemMenuEntry, 2> kSystemMenuEntries = {{
     {IDS_ABOUT_MENU, IDM_SHOW_ABOUT},
 }};
 
-// The executable's folder: its path cut at the last backslash. A program at a drive's root gets
-// the bare drive, which the file layer reads as that drive's root.
-std::string ProgramFolder() {
-    const std::wstring path = velmoria::ExecutablePath();
-    return velmoria::Narrow(path.substr(0, path.find_last_of(L'\\')));
-}
-
 }  // namespace
 
 const std::array<CommandEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kCommandMap = {{
@@ -57,8 +49,11 @@ const std::array<SysCommandEntry<CUnitEditorDlg>, 2> CUnitEditorDlg::kSysCommand
     {IDM_SHOW_ABOUT, &CUnitEditorDlg::OnShowAbout},
 }};
 
-CUnitEditorDlg::CUnitEditorDlg(CWnd* parent)
-    : CDialog(IDD_MAIN, parent), m_hIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))) {}
+CUnitEditorDlg::CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, CWnd* parent)
+    : CDialog(IDD_MAIN, parent),
+      m_hIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
+      m_fileSystem(fileSystem),
+      m_programFolder(std::move(programFolder)) {}
 
 void CUnitEditorDlg::DoDataExchange() {
     DDX_Control(IDC_NOTE_LIST, m_noteList);
@@ -79,7 +74,6 @@ BOOL CUnitEditorDlg::OnInitDialog() {
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     SetWindowText(std::wstring(UnitEditorTexts::kTitle));
-    m_programFolder = ProgramFolder();
     ApplyControlFont();
     FillNoteList();
     return TRUE;
@@ -140,7 +134,7 @@ void CUnitEditorDlg::LoadNote() {
     // The boxes show a note's flags only while its data is loaded, also if the load throws.
     m_onDisk.reset();
     ClearCorpsFlags();
-    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, ApplicationMessages())) return;
+    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, ApplicationMessages(), m_fileSystem)) return;
     m_onDisk = m_image;
     ShowCorpsFlags();
 }
@@ -151,7 +145,8 @@ void CUnitEditorDlg::OnChange() {
         return;
     }
     for (Corps corps : kAllCorps) velmoria::ApplyCorpsFlags(m_image, corps, CheckedFlags(corps));
-    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, ApplicationMessages())) m_onDisk = m_image;
+    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, ApplicationMessages(), m_fileSystem))
+        m_onDisk = m_image;
 }
 
 void CUnitEditorDlg::ShowCorpsFlags() const {
@@ -194,7 +189,8 @@ void CUnitEditorDlg::OnShowBackups() {
     const auto reloadIfShown = [this](velmoria::NoteSlot restored) {
         if (restored == m_slot) LoadNote();
     };
-    CBackupsDlg backups(m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote, reloadIfShown);
+    CBackupsDlg backups(m_fileSystem, m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote,
+                        reloadIfShown);
     backups.DoModal();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CorpsTable.h"
+#include "FileSystem.h"
 #include "NoteSlot.h"
 #include "UnitImage.h"
 #include "framework/CDialog.h"
@@ -16,7 +17,8 @@
 // check boxes, and the button that writes them into every unit of each corps.
 class CUnitEditorDlg : public CDialog {
 public:
-    explicit CUnitEditorDlg(CWnd* parent = nullptr);
+    // The unit files are in `programFolder` (UTF-8), reached through `fileSystem`.
+    CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, CWnd* parent = nullptr);
     ~CUnitEditorDlg() override = default;
 
 protected:
@@ -47,6 +49,7 @@ private:
     static const std::array<SysCommandEntry<CUnitEditorDlg>, 2> kSysCommandMap;
 
     HICON m_hIcon;
+    velmoria::FileSystem& m_fileSystem;
     std::string m_programFolder;  // UTF-8
     CFont m_font;
     std::array<CStatic, velmoria::kAllCorps.size()> m_groups;  // in corps order

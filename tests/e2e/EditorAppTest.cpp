@@ -21,7 +21,8 @@
 #include "WindowDriver.h"
 #include "resource.h"
 #include "framework/CWinApp.h"
-#include "support/DialogFinder.h"
+#include "DialogFinder.h"
+#include "support/Paths.h"
 #include "support/UserTexts.h"
 
 namespace velmoria::test {
@@ -133,7 +134,7 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
         WaitFor(iconShown);
         ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
-    CUnitEditorDlg dialog;
+    CUnitEditorDlg dialog(NativeFileSystem(), Utf8FromPath(std::filesystem::temp_directory_path()));
     dialog.DoModal();
     user.join();
     EXPECT_EQ(dragged, appIcon);

@@ -193,7 +193,7 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
 // content, so the system refuses to make that file.
 TEST_F(EditorWindowTest, SaveThatCannotWriteItsNewContentSaysNothingWasSaved) {
     ClickNote(1);
-    const fs::path replacement = game.At(ReplacementName("UNIT1.DAT"));
+    const fs::path replacement = game.At(TemporaryName("UNIT1.DAT"));
     fs::create_directory(replacement);
     editor->ClickControl(IDC_SWORDSMEN_AIR);
     editor->ClickControl(IDOK);
