@@ -89,8 +89,8 @@ figure_start_up() {
   awk '$1 == "figure" && $2 == "startup_ratio" { print $3 }' "$output"
 }
 
-# Wine sees the Unix root as drive Z:.
-winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
+# shellcheck source=tools/wine-env.sh
+. tools/wine-env.sh
 
 # One row a figure: name|function and its argument|comparison (<= or >=)|goal|unit
 figures=(

@@ -35,9 +35,9 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: Wine's virtual one (tools/wine-run starts it), on which the driver clicks note 1,
-# 赤色のノート, saves the window, and saves the backups dialog opened on that note. Wine sees the
-# Unix root as drive Z:.
-winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
+# 赤色のノート, saves the window, and saves the backups dialog opened on that note.
+# shellcheck source=tools/wine-env.sh
+. tools/wine-env.sh
 bmp=$(mktemp --suffix=.bmp)
 backups_bmp=$(mktemp --suffix=.bmp)
 trap 'rm -f "$bmp" "$backups_bmp"' EXIT

@@ -5,10 +5,9 @@
 # is ready.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-
-# Wine sees the Unix root as drive Z:.
-winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
-prefix="${VELMORIA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmoria/wine}"
+# shellcheck source=tools/wine-env.sh
+. "$here/wine-env.sh"
+prefix=$velmoria_wineprefix
 stamp="$prefix/.velmoria-ready-3"
 # A prefix made before 32-bit Wine was installed has no 32-bit system folder, and every 32-bit
 # program fails in it with "could not load kernel32.dll". Wine's update of the prefix fills the
