@@ -419,10 +419,12 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<Damage>);
 
 // In the tests' build of the editor whose file layer fails (FailingReads.cpp), the backup folder is
-// there but cannot be opened: the application's box says so with the core's message, over the
+// there but cannot be listed: the application's box says so with the core's message, over the
 // dialog, and the list stays empty, with nothing to restore.
 TEST(BackupsOfAFailingDisk, FolderThatCannotBeOpenedIsReportedOverTheDialog) {
     TestFolder game;
+    game.Write("UNIT1.DAT", PatternImage(1));
+    fs::create_directory(game.At(kBackups));
     fs::copy_file(BuildPath(VELMORIA_EXE_WITH_FAILING_READS), game.At("Velmoria.exe"));
     EditorProcess editor(game.At("Velmoria.exe"), game.At("."));
     const HWND dialog = OpenBackups(editor);

@@ -210,6 +210,7 @@ TEST_F(EditorWindowTest, SaveThatCannotWriteItsNewContentSaysNothingWasSaved) {
 // dispatcher to the application's box, and the window goes on.
 TEST(EditorFileError, ReachesTheApplicationsBoxFromARealHandler) {
     TestFolder game;
+    game.Write("UNIT1.DAT", PatternImage(1));
     fs::copy_file(BuildPath(VELMORIA_EXE_WITH_FAILING_READS), game.At("Velmoria.exe"));
     EditorProcess editor(game.At("Velmoria.exe"), game.At("."));
     editor.ClickRow(1);

@@ -148,7 +148,10 @@ Fault Throws(FileErrorKind kind) {
     return [kind](const std::string& path) { throw FileError(kind, path, 0); };
 }
 
-FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{step, std::move(fault)} {}
+FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{{step}, std::move(fault)} {}
+
+FaultyFileSystem::FaultyFileSystem(std::initializer_list<FaultStep> steps, Fault fault)
+    : plan_{steps, std::move(fault)} {}
 
 std::unique_ptr<GameFolder> FaultyFileSystem::Enter(const std::string& path) {
     std::unique_ptr<GameFolder> real = NativeFileSystem().Enter(path);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FileError.h"
 #include "FileSystem.h"
@@ -71,18 +73,19 @@ using Fault = std::function<void(const std::string& path)>;
 // A fault that throws FileError of `kind` naming the path.
 Fault Throws(FileErrorKind kind = FileErrorKind::DiskFull);
 
-// The native file system, with `fault` run each time `step` is reached.
+// The native file system, with `fault` run each time one of `steps` is reached.
 class FaultyFileSystem final : public FileSystem {
 public:
     FaultyFileSystem(FaultStep step, Fault fault);
+    FaultyFileSystem(std::initializer_list<FaultStep> steps, Fault fault);
     std::unique_ptr<GameFolder> Enter(const std::string& path) override;
 
-    // Runs the fault each time its step is reached.
+    // Runs the fault each time one of its steps is reached.
     struct Plan {
-        FaultStep step;
+        std::vector<FaultStep> steps;
         Fault fault;
         void At(FaultStep reached, const std::string& path) const {
-            if (reached == step) fault(path);
+            if (std::ranges::find(steps, reached) != steps.end()) fault(path);
         }
     };
 
