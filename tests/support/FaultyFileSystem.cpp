@@ -111,7 +111,9 @@ using FaultyBackupFolder = FaultyFiles<Folder>;
 
 class FaultyGameFolder final : public FaultyFiles<GameFolder> {
 public:
-    using FaultyFiles::FaultyFiles;
+    // Written out rather than inherited: the 32-bit MinGW build of GCC 12 makes the inherited one
+    // jump into the stack.
+    FaultyGameFolder(std::unique_ptr<GameFolder> real, const Plan& plan) : FaultyFiles(std::move(real), plan) {}
 
     std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override {
         return Wrap(real_->OpenExclusive(name), name);

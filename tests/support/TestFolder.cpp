@@ -62,6 +62,7 @@ TestFolder::TestFolder(std::string_view leafUtf8) {
 
 TestFolder::~TestFolder() {
     std::error_code ignored;
+    // Windows removes no folder that is current: a test may have made this one current.
     fs::current_path(fs::temp_directory_path(), ignored);
     MakeWritable(base_);
     fs::remove_all(base_, ignored);

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "BackupFolder.h"
 #include "BackupNames.h"
 #include "FileSystem.h"
-#include "LocalTime.h"
 #include "NoteMessages.h"
 #include "NoteSlot.h"
 #include "UnitImage.h"

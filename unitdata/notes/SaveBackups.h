@@ -15,12 +15,11 @@
 #include "NoteSlot.h"
 #include "UnitImage.h"
 
-// The save's own part in the backups (NoteFile.cpp alone uses it): what a save keeps before its swap
-// and prunes after it.
 namespace velmoria {
 
 // The backups of one save, in `folder` (the unit files' folder) while the note's file is held: made
-// before the swap, pruned after it, from one listing of the backup folder.
+// before the swap, pruned after it, from one listing of the backup folder. The save's own helper:
+// only NoteFile.cpp uses it.
 class SaveBackups {
 public:
     SaveBackups(GameFolder& folder, NoteSlot slot) : folder_(folder), slot_(slot) {}
