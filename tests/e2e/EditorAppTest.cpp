@@ -23,6 +23,7 @@
 #include "framework/CWinApp.h"
 #include "DialogFinder.h"
 #include "support/Paths.h"
+#include "support/TestFolder.h"
 #include "support/UserTexts.h"
 
 namespace velmoria::test {
@@ -140,6 +141,23 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
     EXPECT_EQ(dragged, appIcon);
     EXPECT_GT(pixels.opaque, 0);
     EXPECT_EQ(pixels.shown, pixels.opaque);
+}
+
+// Start-up makes the program's own folder current, once, for the whole run, wherever the program was
+// started from; the core never changes it.
+TEST(EditorApp, MakesTheProgramsFolderCurrent) {
+    TestFolder elsewhere;
+    std::filesystem::current_path(elsewhere.At("."));
+    std::thread user([] {
+        const DialogSearch ours{.processId = ::GetCurrentProcessId(), .owner = std::nullopt};
+        HWND window = nullptr;
+        if (!WaitFor([&] { return (window = FindShownDialog(ours)) != nullptr; })) return;
+        ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_FALSE(AfxGetApp()->InitInstance());
+    user.join();
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(),
+                                            std::filesystem::path(ExecutablePath()).parent_path()));
 }
 
 }  // namespace
