@@ -12,11 +12,11 @@
 #include "Arguments.h"
 #include "BackupDifference.h"
 #include "Backups.h"
-#include "Restore.h"
 #include "CliTexts.h"
 #include "FileError.h"
 #include "NoteFile.h"
 #include "Reports.h"
+#include "Restore.h"
 
 namespace velmoria::cli {
 namespace {
@@ -238,16 +238,26 @@ ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, 
     return kDone;
 }
 
+// The folder as its messages name it: whole, so that a report says where, wherever the command ran.
+std::string AbsoluteFolder(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+    if (error) return folder;
+    const std::u8string text = absolute.u8string();
+    return {text.begin(), text.end()};
+}
+
 ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, FileSystem& fs) {
     switch (arguments.command) {
         case Command::Show:
-            return RunShow(arguments, arguments.directory, streams, fs);
+            return RunShow(arguments, AbsoluteFolder(arguments.directory), streams, fs);
         case Command::Set:
-            return RunSet(arguments, arguments.directory, streams, fs);
+            return RunSet(arguments, AbsoluteFolder(arguments.directory), streams, fs);
         case Command::Backups:
-            return RunBackups(arguments, arguments.directory, streams, fs);
+            return RunBackups(arguments, AbsoluteFolder(arguments.directory), streams, fs);
         case Command::Restore:
-            return RunRestore(arguments, arguments.directory, streams, fs);
+            return RunRestore(arguments, AbsoluteFolder(arguments.directory), streams, fs);
     }
     return kUsageError;
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "Backups.h"
-#include "Restore.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
@@ -13,6 +12,7 @@
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
+#include "Restore.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

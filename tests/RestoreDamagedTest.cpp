@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "Backups.h"
-#include "Restore.h"
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "Restore.h"
 
 namespace velmoria {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "BackupRows.h"
 #include "Backups.h"
-#include "Restore.h"
 #include "NoteMessages.h"
+#include "Restore.h"
 #include "UnitEditorApp.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"

@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "Backups.h"
-#include "Restore.h"
 #include "Inverted.h"
 #include "NoteFile.h"
 #include "ChildProcess.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "Restore.h"
 
 namespace velmoria::test {
 namespace {

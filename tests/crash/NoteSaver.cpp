@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Backups.h"
-#include "Restore.h"
 #include "FileError.h"
 #include "Inverted.h"
 #include "NoteFile.h"
+#include "Restore.h"
 
 #ifdef _WIN32
 #include "WideText.h"

@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "Backups.h"
-#include "Restore.h"
 #include "FileError.h"
 #include "NoteFile.h"
 #include "support/DiskModel.h"
@@ -20,6 +19,7 @@
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "Restore.h"
 
 namespace velmoria::test {
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "DialogFinder.h"
 #include "FileError.h"
 #include "ModulePath.h"
 #include "WideText.h"
@@ -21,7 +22,6 @@
 #include "WindowDriver.h"
 #include "resource.h"
 #include "framework/CWinApp.h"
-#include "DialogFinder.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
