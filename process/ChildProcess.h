@@ -94,7 +94,7 @@ struct ChildResult {
 };
 
 // Runs the program to its end, capturing both its streams. A child still running after `limit` is
-// killed and std::runtime_error thrown, so that a hanging program fails the test instead of stalling it.
+// killed and std::runtime_error thrown, so that a hanging program fails its caller instead of stalling it.
 ChildResult RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                      std::chrono::milliseconds limit, const std::filesystem::path& workingFolder = {});
 
