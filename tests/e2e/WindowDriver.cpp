@@ -385,7 +385,10 @@ void EditorProcess::AwaitHandled() const {
 }
 
 void EditorProcess::BringToFront() const {
-    const HWND active = ::GetLastActivePopup(main_);
+    // A box that was just closed can still be the last active popup, hidden until it is destroyed:
+    // what is sent to it then is lost.
+    HWND active = ::GetLastActivePopup(main_);
+    if (!::IsWindowVisible(active)) active = main_;
     if (::GetForegroundWindow() == active) return;
     ::SetForegroundWindow(active);
     if (!WaitFor([&] { return ::GetForegroundWindow() == active; })) {
@@ -464,7 +467,8 @@ ShownBox EditorProcess::WaitForBox(HWND owner) const {
 
 void EditorProcess::CloseBox(const ShownBox& box) const {
     ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    if (!WaitFor([&] { return !::IsWindow(box.window) || !::IsWindowVisible(box.window); })) {
+    // Gone, not only hidden: until then it is the window's last active popup.
+    if (!WaitFor([&] { return !::IsWindow(box.window); })) {
         throw std::runtime_error("the box did not close");
     }
     AwaitHandled();
