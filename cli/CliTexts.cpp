@@ -5,7 +5,13 @@
 namespace velmoria::cli::texts {
 namespace {
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+// Appended to a string made first: GCC 12 at -O3 takes `"'" + std::string(...)` for an overlapping
+// copy (-Wrestrict), a false alarm that stops the optimised build.
+std::string Quoted(std::string_view word) {
+    std::string quoted(1, '\'');
+    quoted.append(word).push_back('\'');
+    return quoted;
+}
 
 // One of the parser's messages in Japanese: the option the parser names before `marker` goes
 // between `start` and `end`.
@@ -54,7 +60,7 @@ std::string UnknownValue(std::string_view value, std::string_view change, std::s
 
 std::string UnexpectedWords(const std::vector<std::string>& words) {
     std::string text = "使えない語です:";
-    for (const std::string& word : words) text += " " + Quoted(word);
+    for (const std::string& word : words) text.append(" ").append(Quoted(word));
     return text;
 }
 

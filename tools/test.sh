@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything natively and for Windows, 64-bit and 32-bit, then runs every test: natively
-# under the sanitizers, the fuzz targets briefly, and each architecture's Windows programs under Wine.
+# under the sanitizers, the fuzz targets briefly, the release build of the command line once, and
+# each architecture's Windows programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --tests
@@ -13,6 +14,10 @@ cmake --build --preset native
 ctest --preset native
 # A few seconds of each fuzz target, so that one that no longer builds or fails at once stops here.
 tools/fuzz.sh 10
+# The optimised command line the README tells Linux and macOS users to build: the optimiser warns of
+# things the debug build never sees, and every warning is an error.
+cmake --workflow --preset release >/dev/null
+build/release/cli/velmoria-cli --version
 
 for preset in windows windows-x86; do
   cmake --preset "$preset" >/dev/null
