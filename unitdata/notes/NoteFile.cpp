@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "SaveBackups.h"
 #include "FileError.h"
+#include "SaveBackups.h"
 #include "WholeImage.h"
 
 namespace velmoria {

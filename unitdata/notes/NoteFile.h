@@ -11,12 +11,13 @@
 
 namespace velmoria {
 
-// Each operation finds the note's unit file in `directory` by its bare name and holds it exclusively
-// from its read to the swap (Windows lets go of it right before the swap, FileSystem.h says how). A missing or refused
-// file (or folder) is reported through `sink` and the call returns false with nothing changed; so is a save that could
-// not write its new content, or whose swap the system failed to put on disk (the file then holds the new content, and
-// the backup the old). An error reading the file after the open is thrown as FileError, with the file unchanged. A
-// missing unit file is never created.
+// Each operation finds the note's unit file in `directory` by its bare name and holds it
+// exclusively from its read to the swap (Windows lets go of it right before the swap: FileSystem.h
+// says how). A missing or refused file (or folder) is reported through `sink` and the call returns
+// false with nothing changed; so is a save that could not write its new content, or whose swap the
+// system failed to put on disk (the file then holds the new content, and the backup the old). An
+// error reading the file after the open is thrown as FileError, with the file unchanged. A missing
+// unit file is never created, but by RecreateSlot.
 
 // Reads the note into `image`. A file that is not exactly 14000 bytes is refused.
 bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink,
