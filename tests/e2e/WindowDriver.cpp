@@ -389,9 +389,16 @@ void EditorProcess::BringToFront() const {
     // what is sent to it then is lost.
     HWND active = ::GetLastActivePopup(main_);
     if (!::IsWindowVisible(active)) active = main_;
-    if (::GetForegroundWindow() == active) return;
+    // In front is not yet enough: keys go to the editor's thread's own active window, which Wine
+    // sets a moment later, after a box that closed has given the activation back.
+    const auto activeInItsThread = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(main_, nullptr), &info) && info.hwndActive == active;
+    };
+    if (::GetForegroundWindow() == active && activeInItsThread()) return;
     ::SetForegroundWindow(active);
-    if (!WaitFor([&] { return ::GetForegroundWindow() == active; })) {
+    if (!WaitFor([&] { return ::GetForegroundWindow() == active && activeInItsThread(); })) {
         throw std::runtime_error("the editor's window did not come to the front");
     }
     AwaitHandled();
