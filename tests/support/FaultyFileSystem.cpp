@@ -128,9 +128,10 @@ public:
         return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(TemporaryName(name)),
                                                 kReplacementSteps, plan_);
     }
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
+                           std::span<const std::uint8_t> expected) override {
         plan_.At(FaultStep::CommitReplacement, FullPath(name));
-        return real_->CommitReplacement(name, std::move(target));
+        return real_->CommitReplacement(name, std::move(target), expected);
     }
     void FlushSwap(std::string_view name) override {
         plan_.At(FaultStep::FlushSwap, FullPath(name));
@@ -160,6 +161,10 @@ FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{{step}, 
 
 FaultyFileSystem::FaultyFileSystem(std::initializer_list<FaultStep> steps, Fault fault)
     : plan_{steps, std::move(fault), nullptr} {}
+
+FaultyFileSystem::FaultyFileSystem(Fault fault) : plan_{{}, std::move(fault), nullptr} {
+    for (const FaultStepInfo& info : kFaultSteps) plan_.steps.push_back(info.step);
+}
 
 std::unique_ptr<GameFolder> FaultyFileSystem::Enter(const std::string& path) {
     std::unique_ptr<GameFolder> real = NativeFileSystem().Enter(path);
