@@ -124,7 +124,8 @@ protected:
                 return;
             }
             case Step::Kind::Undo:
-                EXPECT_TRUE(RestoreSlot(folder.path(), kNote, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+                EXPECT_TRUE(
+                    RestoreSlot(folder.path(), kNote, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
                 return;
             case Step::Kind::Damage:
                 folder.Write(NoteFileName(kNote), std::vector<std::uint8_t>(100, 0xA5));

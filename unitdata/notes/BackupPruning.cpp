@@ -31,7 +31,8 @@ std::vector<std::size_t> BackupsToPrune(std::span<const std::optional<UnitImage>
     }
 
     std::size_t excess = usable.size() - (1 + kNewestBackupsKept);
-    std::vector<std::size_t> pruned(copies.begin(), copies.begin() + static_cast<std::ptrdiff_t>(std::min(excess, copies.size())));
+    std::vector<std::size_t> pruned(copies.begin(),
+                                    copies.begin() + static_cast<std::ptrdiff_t>(std::min(excess, copies.size())));
     excess -= pruned.size();
     // The first state then holds what the note's file holds, and the one more kept holds a content
     // that nothing else does.
