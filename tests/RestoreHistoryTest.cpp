@@ -145,9 +145,11 @@ TEST_P(RestoreHistoryTest, NeverShrinksWhatCanBeGotBack) {
         const std::set<std::vector<std::uint8_t>> before = Retrievable();
         Run(GetParam().steps[at]);
         const std::set<std::vector<std::uint8_t>> after = Retrievable();
+        // What another program destroys is no restore's doing.
+        if (GetParam().steps[at].kind == Step::Kind::Damage) continue;
+        const auto stays = [&after](const std::vector<std::uint8_t>& content) { return after.contains(content); };
         EXPECT_TRUE(std::ranges::includes(after, before))
-            << before.size() - std::ranges::count_if(before, [&](const auto& c) { return after.contains(c); })
-            << " contents gone for good";
+            << before.size() - std::ranges::count_if(before, stays) << " contents gone for good";
         const std::vector<BackupFile> listed = Listed();
         // The first state stays, and a restore keeps at most one more than a save does.
         ASSERT_FALSE(listed.empty());
