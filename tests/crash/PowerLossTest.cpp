@@ -309,11 +309,11 @@ std::vector<Scenario> Restores() {
     return {
         {"restore of the newest backup", WithBackups(2), kNewest, Restore(std::nullopt), {}},
         {"restore of a named backup", WithBackups(2), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
-        {"restore that prunes the copy it restored",
-         WithBackups(10),
-         PatternImage(15),
-         Restore("UNIT1-20261205-100000.DAT"),
-         {}},
+        // Once its swap is on disk, the backup it put back is a copy of the note and goes: the same
+        // command run again finds no backup of that name and writes nothing, so the run again is
+        // one that names none.
+        {"restore that prunes the copy it restored", WithBackups(10), PatternImage(15),
+         Restore("UNIT1-20261205-100000.DAT"), Restore(std::nullopt)},
         {"restore of the oldest of ten", WithBackups(10), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
     };
 }
