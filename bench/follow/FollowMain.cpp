@@ -111,7 +111,8 @@ double IdleCpu(const ChildProcess& process) {
 
 std::optional<ChildProcess> Start(const fs::path& program, HWND& window) {
     std::optional<ChildProcess> process;
-    process.emplace(program, std::vector<std::string>{}, velmoria::ChildOptions{.workingFolder = program.parent_path()});
+    process.emplace(program, std::vector<std::string>{},
+                    velmoria::ChildOptions{.workingFolder = program.parent_path()});
     window = velmoria::WaitForShownDialog(*process, std::nullopt, kLimit, kPoll);
     if (!window) return std::nullopt;
     return process;

@@ -61,7 +61,8 @@ class FollowWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
-        for (NoteSlot note = 0; note < 4; ++note) game.Write(NoteFileName(note), PatternImage(static_cast<std::uint8_t>(note)));
+        for (NoteSlot note = 0; note < 4; ++note)
+            game.Write(NoteFileName(note), PatternImage(static_cast<std::uint8_t>(note)));
         game.Write(NoteFileName(kShown), kLoaded);
         editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
         editor->ClickRow(kShown);
@@ -147,7 +148,8 @@ TEST_F(FollowWindowTest, ChangeAfterFollowingSavesOverTheOtherProgramsContent) {
     ApplyCorpsFlags(expected, Corps::DragonKnights, {shown.ground, !shown.air});
     EXPECT_EQ(game.Read(NoteFileName(kShown)), Bytes(expected));
     bool keptTheGamesContent = false;
-    for (const std::vector<std::uint8_t>& backup : BackupContents(game)) keptTheGamesContent |= backup == Bytes(kGameSaved);
+    for (const std::vector<std::uint8_t>& backup : BackupContents(game))
+        keptTheGamesContent |= backup == Bytes(kGameSaved);
     EXPECT_TRUE(keptTheGamesContent);
 }
 
