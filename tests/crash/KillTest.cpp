@@ -1,27 +1,26 @@
-// A save killed at any moment leaves the unit file whole, holding the old content or the new one;
+// A save killed at any step leaves the unit file whole, holding the old content or the new one;
 // every backup it leaves is whole and holds a content the file really had; and the next save clears
 // away whatever the killed one left half-made, beside the file and in the backup folder. A restore
-// over a note file cut short or missing, killed at any moment, leaves the file as it was or holding
-// the backup, with what it replaced kept, and goes through when run again.
+// over a note file cut short or missing, killed at any step, leaves the file as it was or holding
+// the backup, with what it replaced kept, and goes through when run again. Each kill lands at a
+// chosen step of the file system, where the saver waits to be killed, so every step is tried.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
+#include <functional>
 #include <stdexcept>
-#include <thread>
 
 #include "Backups.h"
+#include "ChildProcess.h"
 #include "Inverted.h"
 #include "NoteFile.h"
-#include "ChildProcess.h"
+#include "Restore.h"
+#include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
-#include "Restore.h"
 
 namespace velmoria::test {
 namespace {
@@ -32,33 +31,30 @@ constexpr NoteSlot kSlot = 2;
 
 constexpr int kKills = 120;
 
-// The saver writes one byte to its standard output right before its first save.
-constexpr std::chrono::seconds kStartLimit{30};
+// The saver writes one byte as it starts and one as it stops at its step.
+constexpr std::chrono::seconds kStopLimit{30};
 
 // The note_saver program, saving the note over and over (or restoring it once, with `mode`
-// "restore"), once it is about to start.
-ChildProcess StartSaver(const TestFolder& folder, std::vector<std::string> mode = {}) {
-    std::vector<std::string> arguments = {folder.path(), std::to_string(kSlot)};
+// "restore"), once it has stopped at its `step`th step of the file system, counted from 1.
+ChildProcess StopSaverAt(const TestFolder& folder, int step, std::vector<std::string> mode = {}) {
+    std::vector<std::string> arguments = {folder.path(), std::to_string(kSlot), std::to_string(step)};
     arguments.insert(arguments.end(), mode.begin(), mode.end());
     ChildProcess saver(BuildPath(VELMORIA_NOTE_SAVER), arguments,
                        {.workingFolder = {}, .out = Output::Capture, .err = Output::Inherit});
-    if (!saver.WaitForOutput(1, kStartLimit)) {
+    if (!saver.WaitForOutput(2, kStopLimit)) {
         const ChildEnding ending = saver.Kill();
-        throw std::runtime_error("the saver did not start saving; exit code " + std::to_string(ending.exitCode));
+        throw std::runtime_error("the saver did not stop at step " + std::to_string(step) + "; exit code " +
+                                 std::to_string(ending.exitCode));
     }
     return saver;
 }
 
-// The longest of a few saves made here, so that the kill delays can be spread over whole saves.
-microseconds LongestSave(const TestFolder& folder, MessageLog& log) {
-    std::array<microseconds, 5> durations{};
-    for (microseconds& duration : durations) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto invert = [](UnitImage& image) { image = Inverted(image); };
-        EditSlot(folder.path(), kSlot, invert, log.Sink());
-        duration = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
-    }
-    return *std::max_element(durations.begin(), durations.end());
+// How many steps of the file system `work` takes.
+int StepsOf(const std::function<void(FileSystem&)>& work) {
+    int steps = 0;
+    FaultyFileSystem fs([&steps](const std::string&) { ++steps; });
+    work(fs);
+    return steps;
 }
 
 TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
@@ -69,17 +65,17 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
     const UnitImage second = Inverted(first);
     folder.Write(name, first);
 
-    const microseconds longest = LongestSave(folder, log);
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", longest save " + std::to_string(longest.count()) + " us");
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> delay(0, 3 * longest.count());
+    // The kills go through the steps of two saves in turn, the saver's first and its second: each
+    // kill starts a new saver on what the last one left.
+    const auto invert = [](UnitImage& image) { image = Inverted(image); };
+    const auto save = [&](FileSystem& fs) { ASSERT_TRUE(EditSlot(folder.path(), kSlot, invert, log.Sink(), fs)); };
+    const int twoSaves = StepsOf(save) + StepsOf(save);
+    ASSERT_EQ(folder.Read(name), Bytes(first));
 
     int killedMidSave = 0;
     int killedMidBackup = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        ChildProcess saver = StartSaver(folder);
-        std::this_thread::sleep_for(microseconds(delay(random)));
+        ChildProcess saver = StopSaverAt(folder, 1 + kill % twoSaves);
         const ChildEnding ending = saver.Kill();
         ASSERT_TRUE(ending.killed) << "kill " << kill << ": the saver ended by itself, code " << ending.exitCode;
 
@@ -106,12 +102,12 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
     EXPECT_TRUE(log.messages.empty());
     // Kills that found a replacement file beside the note, or a backup under its temporary name,
     // landed in the middle of a save.
-    EXPECT_GT(killedMidSave + killedMidBackup, 0);
-    std::printf("%d of %d kills landed in the middle of a save, %d in the middle of its backup\n", killedMidSave,
-                kKills, killedMidBackup);
+    EXPECT_GT(killedMidSave, 0);
+    EXPECT_GT(killedMidBackup, 0);
+    std::printf("%d of %d kills landed in the middle of a save, %d in the middle of its backup (%d steps)\n",
+                killedMidSave, kKills, killedMidBackup, twoSaves);
 }
 
-constexpr int kRestoreKills = 40;
 const std::string kBackupName = "UNIT2-20261216-010000.DAT";
 
 // A game folder whose note 2 has one backup, `backup`, and a file cut short to 100 bytes of `cut`,
@@ -131,62 +127,54 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
     const UnitImage cut = Inverted(backup);
     const std::vector<std::uint8_t> damaged(cut.begin(), cut.begin() + 100);
 
-    // The kills are spread over twice a typical restore: most of one is spent putting files on disk.
-    std::array<microseconds, 6> durations{};
-    for (std::size_t i = 0; i < durations.size(); ++i) {
-        MakeDamagedNote(folder, i % 2 == 1, backup, cut);
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, std::nullopt, log.Sink()));
-        durations[i] = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
-    }
-    std::ranges::sort(durations);
-    const microseconds typical = durations[durations.size() / 2];
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", typical restore " + std::to_string(typical.count()) + " us");
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> delay(0, 2 * typical.count());
+    const auto restore = [&](FileSystem& fs) {
+        ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, std::nullopt, log.Sink(), fs));
+    };
 
+    int kills = 0;
     int killedMidRestore = 0;
-    for (int kill = 0; kill < kRestoreKills; ++kill) {
-        const bool missing = kill % 2 == 1;
+    for (const bool missing : {false, true}) {
         MakeDamagedNote(folder, missing, backup, cut);
-        ChildProcess restorer = StartSaver(folder, {"restore"});
-        std::this_thread::sleep_for(microseconds(delay(random)));
-        const ChildEnding ending = restorer.Kill();
-        ASSERT_TRUE(ending.killed) << "kill " << kill << ": the restorer ended by itself, code " << ending.exitCode;
+        const int steps = StepsOf(restore);
+        for (int step = 1; step <= steps; ++step, ++kills) {
+            const std::string kill = std::string(missing ? "missing" : "cut short") + ", step " + std::to_string(step);
+            MakeDamagedNote(folder, missing, backup, cut);
+            ChildProcess restorer = StopSaverAt(folder, step, {"restore"});
+            const ChildEnding ending = restorer.Kill();
+            ASSERT_TRUE(ending.killed) << "kill " << kill << ": the restorer ended by itself, code " << ending.exitCode;
 
-        const bool restored = folder.Exists(name) && folder.Read(name) == Bytes(backup);
-        if (!restored) {
-            ASSERT_EQ(folder.Exists(name), !missing) << "kill " << kill;
-            if (!missing) {
-                ASSERT_EQ(folder.Read(name), damaged) << "kill " << kill;
+            const bool restored = folder.Exists(name) && folder.Read(name) == Bytes(backup);
+            if (!restored) {
+                ASSERT_EQ(folder.Exists(name), !missing) << "kill " << kill;
+                if (!missing) {
+                    ASSERT_EQ(folder.Read(name), damaged) << "kill " << kill;
+                }
             }
-        }
-        // Beside the backup and what a killed keep left half-made, only the damaged content, kept
-        // under a name that is no backup's.
-        bool kept = false;
-        for (const std::string& entry : folder.Entries(kBackups)) {
-            if (entry == kBackupName || entry == TemporaryName(name)) continue;
-            EXPECT_FALSE(missing) << "kill " << kill << ": " << entry;
-            EXPECT_FALSE(BackupSlot(entry)) << "kill " << kill << ": " << entry;
-            EXPECT_EQ(folder.Read(InBackups(entry)), damaged) << "kill " << kill << ": " << entry;
-            kept = true;
-        }
-        if (restored) {
-            EXPECT_EQ(kept, !missing) << "kill " << kill << ": the damaged content replaced, not kept";
-        } else if (kept || folder.Exists(TemporaryName(name))) {
-            ++killedMidRestore;
-        }
+            // Beside the backup and what a killed keep left half-made, only the damaged content, kept
+            // under a name that is no backup's.
+            bool kept = false;
+            for (const std::string& entry : folder.Entries(kBackups)) {
+                if (entry == kBackupName || entry == TemporaryName(name)) continue;
+                EXPECT_FALSE(missing) << "kill " << kill << ": " << entry;
+                EXPECT_FALSE(BackupSlot(entry)) << "kill " << kill << ": " << entry;
+                EXPECT_EQ(folder.Read(InBackups(entry)), damaged) << "kill " << kill << ": " << entry;
+                kept = true;
+            }
+            if (restored) {
+                EXPECT_EQ(kept, !missing) << "kill " << kill << ": the damaged content replaced, not kept";
+            } else if (kept || folder.Exists(TemporaryName(name))) {
+                ++killedMidRestore;
+            }
 
-        ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, kBackupName, log.Sink())) << "kill " << kill;
-        ASSERT_EQ(folder.Read(name), Bytes(backup)) << "kill " << kill;
-        ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
-        ASSERT_FALSE(folder.Exists(InBackups(TemporaryName(name)))) << "kill " << kill;
+            ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, kBackupName, log.Sink())) << "kill " << kill;
+            ASSERT_EQ(folder.Read(name), Bytes(backup)) << "kill " << kill;
+            ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
+            ASSERT_FALSE(folder.Exists(InBackups(TemporaryName(name)))) << "kill " << kill;
+        }
     }
     EXPECT_TRUE(log.messages.empty());
     EXPECT_GT(killedMidRestore, 0);
-    std::printf("%d of %d kills landed in the middle of a restore (typical: %lld us)\n", killedMidRestore,
-                kRestoreKills, static_cast<long long>(typical.count()));
+    std::printf("%d of %d kills landed in the middle of a restore\n", killedMidRestore, kills);
 }
 
 }  // namespace

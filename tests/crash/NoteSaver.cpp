@@ -1,20 +1,21 @@
-// Saves one note again and again, flipping every byte each time, until it is killed; or, told to
-// restore, restores the note's newest backup once and waits to be killed. Writes one byte to its
-// standard output right before the first save or the restore, so that whoever kills it knows it
-// has started.
-// Usage: note_saver <folder> <slot> [restore]
+// Saves one note again and again, flipping every byte each time, or, told to restore, restores the
+// note's newest backup once; and stops for good at the chosen step of its file system, where it waits
+// to be killed. Writes one byte to its standard output as it starts and one more as it stops at that
+// step, so that whoever kills it knows where it is.
+// Usage: note_saver <folder> <slot> <step> [restore]    (steps are counted from 1)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Backups.h"
 #include "FileError.h"
 #include "Inverted.h"
 #include "NoteFile.h"
 #include "Restore.h"
+#include "support/FaultyFileSystem.h"
 
 #ifdef _WIN32
 #include "WideText.h"
@@ -25,12 +26,16 @@ namespace {
 // Should its killer die first, the saver still stops by itself.
 constexpr std::chrono::seconds kLifetime{60};
 
+void Signal(char byte) {
+    std::fputc(byte, stdout);
+    std::fflush(stdout);
+}
+
 // Does one piece of work again and again until it fails or its lifetime ends.
 using Work = std::function<bool()>;
 
 int RunUntilKilled(const Work& work) {
-    std::fputc('+', stdout);
-    std::fflush(stdout);
+    Signal('+');
     const auto end = std::chrono::steady_clock::now() + kLifetime;
     try {
         while (std::chrono::steady_clock::now() < end) {
@@ -44,21 +49,30 @@ int RunUntilKilled(const Work& work) {
 }
 
 int Run(const std::vector<std::string>& args) {
-    const bool restore = args.size() == 4 && args[3] == "restore";
-    if (args.size() != 3 && !restore) {
-        std::fprintf(stderr, "usage: note_saver <folder> <slot> [restore]\n");
+    const bool restore = args.size() == 5 && args[4] == "restore";
+    if (args.size() != 4 && !restore) {
+        std::fprintf(stderr, "usage: note_saver <folder> <slot> <step> [restore]\n");
         return 2;
     }
     const std::string& folder = args[1];
     const velmoria::NoteSlot slot = std::stoi(args[2]);
+    const int stopAt = std::stoi(args[3]);
+    int reached = 0;
+    const velmoria::test::Fault stopThere = [&](const std::string&) {
+        if (++reached != stopAt) return;
+        Signal('!');
+        std::this_thread::sleep_for(kLifetime);
+        std::_Exit(5);
+    };
+    velmoria::test::FaultyFileSystem fs(stopThere);
     const velmoria::MessageSink sink = [](const velmoria::NoteMessage& message) {
         std::fprintf(stderr, "note_saver: %s\n", message.text.c_str());
     };
     const auto flip = [](velmoria::UnitImage& image) { image = velmoria::test::Inverted(image); };
-    const Work save = [&] { return velmoria::EditSlot(folder, slot, flip, sink); };
+    const Work save = [&] { return velmoria::EditSlot(folder, slot, flip, sink, fs); };
     bool restored = false;
     const Work restoreOnce = [&] {
-        if (!restored) restored = velmoria::RestoreSlot(folder, slot, std::nullopt, sink).has_value();
+        if (!restored) restored = velmoria::RestoreSlot(folder, slot, std::nullopt, sink, fs).has_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return restored;
     };

@@ -155,6 +155,10 @@ FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{{step}, 
 FaultyFileSystem::FaultyFileSystem(std::initializer_list<FaultStep> steps, Fault fault)
     : plan_{steps, std::move(fault)} {}
 
+FaultyFileSystem::FaultyFileSystem(Fault fault) : plan_{{}, std::move(fault)} {
+    for (const FaultStepInfo& info : kFaultSteps) plan_.steps.push_back(info.step);
+}
+
 std::unique_ptr<GameFolder> FaultyFileSystem::Enter(const std::string& path) {
     std::unique_ptr<GameFolder> real = NativeFileSystem().Enter(path);
     return real ? std::make_unique<FaultyGameFolder>(std::move(real), plan_) : nullptr;
