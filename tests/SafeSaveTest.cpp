@@ -8,6 +8,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
+#include "support/OtherProgram.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -142,6 +143,59 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
 std::string StepName(const testing::TestParamInfo<test::FaultStepInfo>& info) { return std::string(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SafeSaveTest, testing::ValuesIn(test::kFaultSteps), StepName);
+
+// Another program that takes no lock (the game in DOSBox) writes the note at a step between the
+// save's read and its swap: the save swaps nothing in and says the file changed, the other program's
+// content stays in the file, and the backup of what the save read stays too.
+struct WriteMidSave {
+    test::FaultStepInfo step;
+    test::OtherWrite how;
+};
+
+class WriteMidSaveTest : public testing::TestWithParam<WriteMidSave> {};
+
+TEST_P(WriteMidSaveTest, IsKeptAndTheSaveSaysTheFileChanged) {
+    TestFolder folder;
+    MessageLog log;
+    const UnitImage original = PatternImage(1);
+    const UnitImage written = PatternImage(5);
+    folder.Write("UNIT1.DAT", original);
+    int writes = 0;
+    FaultyFileSystem writing(GetParam().step.step, [&](const std::string&) {
+        if (writes++ == 0) test::WriteAsOtherProgram(folder, "UNIT1.DAT", written, GetParam().how);
+    });
+
+    EXPECT_FALSE(SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), writing));
+    ASSERT_EQ(writes, 1);
+    EXPECT_EQ(log.OnlyText(), test::ChangedOnDiskText(1));
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(written));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
+    EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
+}
+
+// Every step from the save's read to its swap, with the other program writing in place; and the
+// last, right before the swap, with it putting a new file in the note's place. On Windows no program
+// can rename over a file held without sharing, and under Wine the hold is checked through its own
+// handle, so that case is left to POSIX.
+std::vector<WriteMidSave> WritesMidSave() {
+    std::vector<WriteMidSave> cases;
+    for (const test::FaultStepInfo& step : test::kFaultSteps) {
+        if (step.step == FaultStep::ReadNote || step.step == FaultStep::FlushSwap) continue;
+        cases.push_back({step, test::OtherWrite::InPlace});
+    }
+#ifndef _WIN32
+    cases.push_back({test::kFaultSteps[static_cast<std::size_t>(FaultStep::CommitReplacement)],
+                     test::OtherWrite::NewFileInItsPlace});
+#endif
+    return cases;
+}
+
+std::string WriteName(const testing::TestParamInfo<WriteMidSave>& info) {
+    const bool inPlace = info.param.how == test::OtherWrite::InPlace;
+    return std::string(info.param.step.name) + (inPlace ? "InPlace" : "NewFileInItsPlace");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStepBeforeTheSwap, WriteMidSaveTest, testing::ValuesIn(WritesMidSave()), WriteName);
 
 // Right before the swap, the backup is already there under its final name, whole.
 TEST(SafeSave, BackupIsInPlaceBeforeTheSwap) {

@@ -118,7 +118,7 @@ void SwapWhileHeldFor(const TestFolder& game, std::chrono::milliseconds held) {
         holder.reset();
     });
     try {
-        folder->CommitReplacement("UNIT1.DAT", nullptr);
+        folder->CommitReplacement("UNIT1.DAT", nullptr, {});
     } catch (...) {
         release.join();
         folder->DiscardReplacement("UNIT1.DAT");

@@ -2,7 +2,8 @@
 // and the calls it makes on the game folder are checked. Each file's data is flushed before the
 // file is renamed; before the note's file is swapped, the backup's name (or that of a damaged
 // file's kept content), the backup folder's name and whatever else was renamed or made is flushed;
-// the swap itself is flushed after. A missing note's file is made by a rename that replaces nothing.
+// the swap itself is flushed after, and the last call before it reads the note's file once more. A
+// missing note's file is made by a rename that replaces nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -44,7 +45,7 @@ bool RenamesWithoutReplacing() {
 
 // One call on the game folder's files: what it did, on which path (and for a rename, to which).
 struct Call {
-    std::string what;  // write, fsync, rename or mkdir
+    std::string what;  // read, write, fsync, rename or mkdir
     std::string path;
     std::string to;
     std::string flags{};  // a rename's
@@ -54,15 +55,16 @@ struct Call {
 std::vector<Call> CallsUnder(const std::string& log, const std::string& root) {
     // strace -y prints a descriptor with its path: 5</game/velmoria-backup>.
     const std::string fd = "\\d+<(" + root + "[^>]*)>";
-    const std::regex write("^(?:\\d+ +)?(write|fsync)\\(" + fd + "[,)]");
+    const std::regex access("^(?:\\d+ +)?(p?read(?:64)?|write|fsync)\\(" + fd + "[,)]");
     const std::regex rename("^(?:\\d+ +)?renameat2?\\(" + fd + ", \"([^\"]+)\", " + fd + ", \"([^\"]+)\"(.*)= 0$");
     const std::regex mkdir("^(?:\\d+ +)?mkdirat\\(" + fd + ", \"([^\"]+)\".*= 0$");
     std::vector<Call> calls;
     std::istringstream lines(log);
     std::smatch match;
     for (std::string line; std::getline(lines, line);) {
-        if (std::regex_search(line, match, write)) {
-            calls.push_back({match[1], match[2], {}});
+        if (std::regex_search(line, match, access)) {
+            const std::string what = match[1].str().find("read") == std::string::npos ? match[1].str() : "read";
+            calls.push_back({what, match[2], {}});
         } else if (std::regex_search(line, match, rename)) {
             calls.push_back(
                 {"rename", match[1].str() + "/" + match[2].str(), match[3].str() + "/" + match[4].str(), match[5]});
@@ -144,15 +146,16 @@ protected:
     std::vector<Call> Traced(std::vector<std::string> command) {
         const std::string log = game + ".strace";
         // LeakSanitizer cannot run under a tracer; the sanitized build's other checks still do.
-        std::vector<std::string> arguments = {"-f",
-                                              "-y",
-                                              "-o",
-                                              log,
-                                              "-E",
-                                              "ASAN_OPTIONS=detect_leaks=0",
-                                              "-e",
-                                              "trace=write,fsync,fdatasync,renameat,renameat2,rename,mkdirat",
-                                              ProgramPath().string()};
+        std::vector<std::string> arguments = {
+            "-f",
+            "-y",
+            "-o",
+            log,
+            "-E",
+            "ASAN_OPTIONS=detect_leaks=0",
+            "-e",
+            "trace=read,pread64,write,fsync,fdatasync,renameat,renameat2,rename,mkdirat",
+            ProgramPath().string()};
         command.insert(command.begin() + 1, {"--dir", game});
         arguments.insert(arguments.end(), command.begin(), command.end());
         const velmoria::ChildResult result = velmoria::RunToEnd(kStrace, arguments, kRunLimit);
@@ -177,6 +180,18 @@ TEST_F(TracedSave, FirstSaveFlushesEachNameBeforeTheSwap) {
     EXPECT_EQ(Count(calls, "rename"), 2u);  // the backup, then the note's file
     const std::vector<std::string> broken = OrderBroken(calls, game);
     EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
+}
+
+// No lock keeps the game out, so the save reads the note once more after its last flush, right
+// before the swap: a write the game made up to there is not replaced.
+TEST_F(TracedSave, ReadsTheNoteAgainRightBeforeTheSwap) {
+    const std::vector<Call> calls = TracedSet("swordsmen.air=on");
+    const std::string unit = game + "/UNIT1.DAT";
+    const std::size_t swap = Find(calls, 0, [&](const Call& c) { return c.what == "rename" && c.to == unit; });
+    ASSERT_LT(swap, calls.size());
+    ASSERT_GT(swap, 0u);
+    EXPECT_EQ(calls[swap - 1].what, "read");
+    EXPECT_EQ(calls[swap - 1].path, unit);
 }
 
 TEST_F(TracedSave, SaveRelyingOnAnEarlierBackupFlushesItsFoldersFirst) {

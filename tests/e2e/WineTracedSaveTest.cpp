@@ -3,7 +3,8 @@
 // folder are checked. Each moved file was flushed after its last write; the swap replaces and writes
 // through, a backup's move never replaces; every moved file is flushed under its new name, and every
 // folder whose names changed is flushed, before the swap relies on them; the hold on the note ends
-// right before the swap; the swap is flushed after it, and only then are old backups removed.
+// right before the swap, right after a last read of the note through it; the swap is flushed after
+// it, and only then are old backups removed.
 //
 // Wine writes the trace of a program it starts to the standard error of the program that started
 // it, that is, this test's own: its ctest command sends that to the file VELMORIA_WINE_TRACE names.
@@ -43,7 +44,7 @@ const std::string kBackups(kBackupFolder);
 
 // One call on a file or folder, as the program named it.
 struct Call {
-    std::string what;  // write, flush, close, move, mkdir or delete
+    std::string what;  // read, write, flush, close, move, mkdir or delete
     std::string path;
     std::string to = {};  // a move's new name
     DWORD flags = 0;      // a move's flags
@@ -99,8 +100,8 @@ struct Function {
     std::string_view name;
     std::string_view what;
 };
-constexpr std::array<Function, 3> kHandleCalls = {
-    {{"WriteFile", "write"}, {"FlushFileBuffers", "flush"}, {"CloseHandle", "close"}}};
+constexpr std::array<Function, 4> kHandleCalls = {
+    {{"ReadFile", "read"}, {"WriteFile", "write"}, {"FlushFileBuffers", "flush"}, {"CloseHandle", "close"}}};
 constexpr std::array<Function, 2> kPathCalls = {{{"CreateDirectoryW", "mkdir"}, {"DeleteFileW", "delete"}}};
 
 template <std::size_t N>
@@ -234,11 +235,14 @@ private:
         }
     }
 
-    // The exclusive hold on the note keeps other programs from writing it; it ends only right before the swap.
+    // The exclusive hold on the note keeps other Windows programs from writing it, but not a Linux
+    // program under Wine: the note is read through it once more, and it ends only right before the swap.
     void CheckHold() {
-        const bool heldUntilSwap = swap_ > 0 && calls_[swap_ - 1].what == "close" && calls_[swap_ - 1].path == note_ &&
-                                   !calls_[swap_ - 1].shared;
-        if (!heldUntilSwap) broken_.push_back("the hold on the note did not end right before the swap");
+        const auto onHeldNote = [&](std::size_t i, std::string_view what) {
+            return calls_[i].what == what && calls_[i].path == note_ && !calls_[i].shared;
+        };
+        const bool heldUntilSwap = swap_ > 1 && onHeldNote(swap_ - 2, "read") && onHeldNote(swap_ - 1, "close");
+        if (!heldUntilSwap) broken_.push_back("the hold on the note did not end right before the swap, after a read");
     }
 
     // The swap is flushed, the note's file and the game folder, and only then are old backups removed.

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "FileContent.h"
 #include "FileError.h"
 
 namespace velmoria::test {
@@ -224,7 +225,10 @@ public:
         return CreateWritable(TemporaryName(name));
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
+                           std::span<const std::uint8_t> expected) override {
+        // No other program writes the model's files; the check is still made as the layers make it.
+        if (target && !HoldsExactly(*target, expected)) return false;
         target.reset();
         state_->Step();
         state_->Rename(folder_, TemporaryName(name), std::string(name));

@@ -123,9 +123,10 @@ public:
         return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(TemporaryName(name)),
                                                 kReplacementSteps, plan_);
     }
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
+                           std::span<const std::uint8_t> expected) override {
         plan_.At(FaultStep::CommitReplacement, FullPath(name));
-        return real_->CommitReplacement(name, std::move(target));
+        return real_->CommitReplacement(name, std::move(target), expected);
     }
     void FlushSwap(std::string_view name) override {
         plan_.At(FaultStep::FlushSwap, FullPath(name));

@@ -74,13 +74,18 @@ public:
     // owner and permissions `name` has; on Windows, and where `name` is missing, it is a new
     // file's. RenameIfFree then puts in the content of a missing file without replacing anything.
     virtual std::unique_ptr<NewFile> CreateReplacement(std::string_view name) = 0;
-    // Swaps the closed replacement in for `name` in one step. POSIX holds `target` until the new
-    // content is in place; Windows cannot replace an open file and lets go of it right before the
-    // swap, and where another program then holds the file, the swap waits only while the file still
-    // holds what `target` held. Returns false, with nothing swapped, when another program wrote the
-    // file meanwhile: it then holds what that program wrote. When it throws, `name` still holds
-    // its old content.
-    virtual bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) = 0;
+    // Swaps the closed replacement in for `name` in one step, as the end of a save that read
+    // `expected` from `name` through `target`, its hold on the file. No hold keeps every other
+    // program out (POSIX's flock binds only those that take it, and under Wine a Linux program
+    // ignores share modes), so right before the swap the file is read once more: when it no longer
+    // holds `expected`, another program wrote it since, and the call returns false with nothing
+    // swapped; it then holds what that program wrote. POSIX reads it by its name right before the
+    // rename and holds `target` until the new content is in place; Windows reads it through
+    // `target`, then cannot replace an open file and lets go of it for the swap, and where another
+    // program then holds the file, the swap waits only while the file still holds `expected`. With
+    // no `target` nothing is checked. When it throws, `name` still holds its old content.
+    virtual bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
+                                   std::span<const std::uint8_t> expected) = 0;
     // Makes the swap of `name` durable on disk.
     virtual void FlushSwap(std::string_view name) = 0;
     virtual void DiscardReplacement(std::string_view name) noexcept = 0;

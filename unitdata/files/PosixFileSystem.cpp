@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "FileContent.h"
 #include "FileError.h"
 #include "FileSystem.h"
 
@@ -274,8 +275,10 @@ public:
         return file;
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
+                           std::span<const std::uint8_t> expected) override {
         const Place place = Place::Of(fd_.get(), path_, name);
+        if (target && !StillHolds(place, expected)) return false;
         if (::renameat(place.folder(), TemporaryName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
             0) {
             ThrowLastError(place.Path(place.name()));
@@ -364,6 +367,17 @@ private:
     }
 
     // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.
+    // Read by the name, not through the held descriptor, so that a file another program put in
+    // its place counts as a change as much as a write into the held one does.
+    static bool StillHolds(const Place& place, std::span<const std::uint8_t> expected) {
+        const std::string path = place.Path(place.name());
+        const int fd = OpenWithoutWaiting(place.folder(), place.name(), O_RDONLY);
+        if (fd < 0 && errno == ENOENT) return false;
+        if (fd < 0) ThrowLastError(path);
+        PosixReadableFile file(fd, path);
+        return IsRegularFile(fd) && HoldsExactly(file, expected);
+    }
+
     std::unique_ptr<PosixReadableFile> OpenRegularFile(std::string_view name, int access) {
         const int fd = OpenWithoutWaiting(fd_.get(), std::string(name), access);
         if (fd < 0) return nullptr;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "FileContent.h"
 #include "FileError.h"
 #include "FileSystem.h"
 #include "WideText.h"
@@ -153,12 +154,6 @@ bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || err
 ULONGLONG PatienceEnd() { return GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count()); }
 
 // Everything `file` holds, from its start.
-std::vector<std::uint8_t> ContentOf(ReadableFile& file) {
-    std::vector<std::uint8_t> content(static_cast<std::size_t>(file.Size()));
-    content.resize(file.ReadFromStart(content));
-    return content;
-}
-
 enum class Recheck { StillHeld, Unchanged, Changed };
 
 // Takes the file exclusively for a moment, after another program held it, and compares it with what
@@ -169,7 +164,7 @@ Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& pat
         CreateFileW(systemPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return HeldByAnother(GetLastError()) ? Recheck::StillHeld : Recheck::Changed;
     Win32ReadableFile file(handle, path);
-    return ContentOf(file) == held ? Recheck::Unchanged : Recheck::Changed;
+    return HoldsExactly(file, held) ? Recheck::Unchanged : Recheck::Changed;
 }
 
 // Moves `from` over `to` (`path` in reports). While another program holds `to`, the move waits and is
@@ -255,12 +250,16 @@ public:
         return CreateWritable(TemporaryName(name));
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target) override {
+    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
+                           std::span<const std::uint8_t> expected) override {
+        // The last look through the hold: a Linux program under Wine writes past any share mode.
         // Windows cannot replace a file that is open, even by this process, so the hold ends right
-        // before the swap; what the file held is kept, to tell whether another program wrote it since.
+        // after it, before the swap.
+        const bool changed = target && !HoldsExactly(*target, expected);
         std::optional<std::vector<std::uint8_t>> held;
-        if (target) held = ContentOf(*target);
+        if (target) held.emplace(expected.begin(), expected.end());
         target.reset();
+        if (changed) return false;
         const std::wstring path = Join(Widen(name));
         return MoveUnlessChanged(SystemPath(Join(Widen(TemporaryName(name)))), SystemPath(path), path, held);
     }

@@ -74,14 +74,16 @@ void WriteReplacement(GameFolder& folder, const std::string& name, const UnitIma
     out->Close();
 }
 
-// Writes the new content beside the file and swaps it in. Until the swap the file holds its old
-// content, so a failure up to there is a save that wrote nothing, and says so, as does a swap that
-// finds another program wrote the file; a failure to put the swap on disk says that the file
-// changed, and that its backup holds what it replaced.
-bool Replace(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
+// Writes the new content beside the file and swaps it in, while the file still holds `held`, what
+// the save read from it. Until the swap the file holds its old content, so a failure up to there is
+// a save that wrote nothing, and says so, as does a swap that finds another program wrote the file;
+// a failure to put the swap on disk says that the file changed, and that its backup holds what it
+// replaced.
+bool Replace(std::optional<OpenNote>& note, NoteSlot slot, std::span<const std::uint8_t> held, const UnitImage& image,
+             const MessageSink& sink) {
     try {
         WriteReplacement(*note->folder, note->name, image);
-        if (!note->folder->CommitReplacement(note->name, std::move(note->file))) {
+        if (!note->folder->CommitReplacement(note->name, std::move(note->file), held)) {
             note->folder->DiscardReplacement(note->name);
             return Refuse(note, ChangedOnDiskMessage(slot), sink);
         }
@@ -129,7 +131,7 @@ bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replace
     if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) {
         return Refuse(note, *refusal, sink);
     }
-    if (!Replace(note, slot, image, sink)) return false;
+    if (!Replace(note, slot, replaced, image, sink)) return false;
     backups.PruneAfterSwap();
     return true;
 }
@@ -176,7 +178,7 @@ std::optional<Recreated> RecreateSlot(const std::string& directory, NoteSlot slo
         Refuse(note, *refusal, sink);
         return std::nullopt;
     }
-    if (!Replace(note, slot, image, sink)) return std::nullopt;
+    if (!Replace(note, slot, damaged, image, sink)) return std::nullopt;
     return Recreated{backups.keptAs()};
 }
 
