@@ -2,8 +2,11 @@
 // keeping what it replaces under a name no backup has, and a failure at any step loses nothing.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "Backups.h"
 #include "FileError.h"
@@ -203,6 +206,54 @@ TEST(RestoreDamaged, NeverReplacesAFileThatAppearsMeanwhile) {
 }
 
 #ifndef _WIN32
+// Two restores of one missing note at once: the first stops right before it names its new content,
+// and the second starts then and, should it get that far, stops halfway through writing its own
+// until the first has ended. The second never writes into or names the first's half-made file:
+// the note holds, whole, what the one restore that says it succeeded put there, and the other says
+// why it did not.
+TEST(RestoreDamaged, TwoRestoresOfAMissingNoteNeverNameEachOthersContent) {
+    DamagedNote note(kDamages[0]);
+    MessageLog secondLog;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool secondStopped = false;  // halfway through its writing, or ended
+    bool firstDone = false;
+    const auto waitFor = [&](const bool& what) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return what; });
+    };
+    const auto tell = [&](bool& what) {
+        std::lock_guard lock(mutex);
+        what = true;
+        changed.notify_all();
+    };
+
+    FaultyFileSystem halfway(FaultStep::WriteReplacement, [&](const std::string&) {
+        tell(secondStopped);
+        waitFor(firstDone);
+    });
+    std::optional<Restored> second;
+    std::thread secondRestore;
+    FaultyFileSystem beforeNaming(FaultStep::CommitReplacement, [&](const std::string&) {
+        secondRestore = std::thread([&] {
+            second = RestoreSlot(note.folder.path(), 1, kOlder, secondLog.Sink(), halfway, Noon);
+            tell(secondStopped);
+        });
+        waitFor(secondStopped);
+    });
+    const std::optional<Restored> first = note.Restore(kNewest, beforeNaming);
+    tell(firstDone);
+    secondRestore.join();
+
+    EXPECT_TRUE(first.has_value()) << note.log.Texts();
+    EXPECT_FALSE(second.has_value());
+    EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+    ASSERT_EQ(secondLog.messages.size(), 1u);
+    EXPECT_EQ(secondLog.messages.front().problem, NoteProblem::SaveFailed) << secondLog.Texts();
+    EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
+    EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
+}
+
 // A damaged file that another program makes a unit file of between the restore's first look and
 // its hold is left as it is. (Windows lets no other program write the file while the look holds it.)
 TEST(RestoreDamaged, LeavesAFileThatBecameAUnitFileMeanwhile) {

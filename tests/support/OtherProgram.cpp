@@ -24,7 +24,8 @@ void WriteAsOtherProgram(const TestFolder& folder, std::string_view name, const 
     // file of its own, which is waited for instead. It runs in the folder and is given bare names:
     // Wine hands a Linux program its working folder, not a Windows path's meaning.
     const std::string write = how == OtherWrite::InPlace ? "cp" : "mv";
-    ChildProcess writer(BuildPath("/bin/sh"), {"-c", write + " \"$1\" \"$2\" && : > \"$3\"", "sh", source, target, done},
+    ChildProcess writer(BuildPath("/bin/sh"),
+                        {"-c", write + " \"$1\" \"$2\" && : > \"$3\"", "sh", source, target, done},
                         {.workingFolder = folder.At(""), .out = Output::Discard, .err = Output::Discard});
     const auto giveUpAt = std::chrono::steady_clock::now() + kWriteLimit;
     while (!folder.Exists(done)) {

@@ -100,8 +100,9 @@ public:
 };
 
 // How long a swap that another program refuses by holding the file (a virus scanner, the search
-// indexer, each for a moment) is tried again before the refusal is reported. Only Windows lets a
-// held file stop a swap.
+// indexer, each for a moment) is tried again before the refusal is reported; only Windows lets a
+// held file stop a swap. On POSIX, how long the new content of a missing file waits for another
+// restore of the same file to end.
 inline constexpr std::chrono::milliseconds kHeldSwapPatience{2000};
 
 class FileSystem {

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "FileContent.h"
 #include "FileError.h"
@@ -295,12 +297,16 @@ public:
     }
 
     void DiscardReplacement(std::string_view name) noexcept override {
+        // The new content of a missing file that this folder never took is another restore's.
+        const bool taken = !freshRefused_;
+        freshRefused_ = false;
         try {
             const Place place = Place::Of(fd_.get(), path_, name);
-            ::unlinkat(place.folder(), TemporaryName(place.name()).c_str(), 0);
+            if (taken) ::unlinkat(place.folder(), TemporaryName(place.name()).c_str(), 0);
         } catch (...) {
             // A link that cannot be followed leads to no replacement either.
         }
+        freshHold_.reset();
     }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
@@ -349,7 +355,9 @@ public:
     }
 
     bool RenameIfFree(std::string_view from, std::string_view to) override {
-        return RenameNoReplace(fd_.get(), std::string(from), std::string(to), FullPath(to));
+        const bool renamed = RenameNoReplace(fd_.get(), std::string(from), std::string(to), FullPath(to));
+        freshHold_.reset();
+        return renamed;
     }
 
     void FlushNames() override { FlushDescriptor(fd_.get(), path_); }
@@ -357,16 +365,59 @@ public:
     void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
 
 private:
-    // The replacement of a file that is missing, with the permissions of any new file. One left by
-    // a killed save goes first, as it keeps the permissions it was made with.
-    static std::unique_ptr<NewFile> CreateFresh(const Place& place) {
+    // The replacement of a file that is missing, with the permissions of any new file. No lock on
+    // the file itself serialises two restores of a missing file, so the temporary file is locked
+    // from its making until it is named or discarded: another restore waits for that, and neither
+    // can write into or name the other's half-written file. One left by a killed save, locked by
+    // nobody, goes first, as it keeps the permissions it was made with.
+    std::unique_ptr<NewFile> CreateFresh(const Place& place) {
         const std::string temp = TemporaryName(place.name());
-        ::unlinkat(place.folder(), temp.c_str(), 0);
-        const int fd = CreateRegularFile(place.folder(), temp, 0666, place.Path(temp));
-        return std::make_unique<PosixNewFile>(fd, place.Path(temp));
+        const std::string path = place.Path(temp);
+        freshRefused_ = true;
+        const auto giveUpAt = std::chrono::steady_clock::now() + kHeldSwapPatience;
+        for (;;) {
+            if (std::chrono::steady_clock::now() >= giveUpAt) {
+                throw FileError(FileErrorKind::SharingViolation, path, EWOULDBLOCK);
+            }
+            const int existing = OpenWithoutWaiting(place.folder(), temp, O_RDONLY | O_NOFOLLOW);
+            if (existing >= 0) {
+                const Descriptor left(existing);
+                if (!IsRegularFile(existing)) throw FileError(FileErrorKind::Generic, path, EINVAL);
+                if (!LockWithin(existing, giveUpAt))
+                    throw FileError(FileErrorKind::SharingViolation, path, EWOULDBLOCK);
+                // Once its maker let go, it is either named already or left behind.
+                if (SameFile(existing, place.folder(), temp)) ::unlinkat(place.folder(), temp.c_str(), 0);
+                continue;
+            }
+            if (errno != ENOENT) ThrowLastError(path);
+            const int fd = OpenWithoutWaiting(place.folder(), temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+            if (fd < 0 && errno == EEXIST) continue;  // another restore made it first
+            if (fd < 0) ThrowLastError(path);
+            auto file = std::make_unique<PosixNewFile>(fd, path);
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // and another took it before this one
+            const int hold = ::dup(fd);
+            if (hold < 0) ThrowLastError(path);
+            freshHold_ = std::make_unique<Descriptor>(hold);
+            freshRefused_ = false;
+            return file;
+        }
     }
 
-    // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.
+    static bool LockWithin(int fd, std::chrono::steady_clock::time_point giveUpAt) {
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUpAt) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    static bool SameFile(int fd, int folderFd, const std::string& name) {
+        struct stat open {};
+        struct stat named {};
+        return ::fstat(fd, &open) == 0 && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+               open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    }
+
     // Read by the name, not through the held descriptor, so that a file another program put in
     // its place counts as a change as much as a write into the held one does.
     static bool StillHolds(const Place& place, std::span<const std::uint8_t> expected) {
@@ -378,6 +429,7 @@ private:
         return IsRegularFile(fd) && HoldsExactly(file, expected);
     }
 
+    // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.
     std::unique_ptr<PosixReadableFile> OpenRegularFile(std::string_view name, int access) {
         const int fd = OpenWithoutWaiting(fd_.get(), std::string(name), access);
         if (fd < 0) return nullptr;
@@ -388,6 +440,10 @@ private:
 
     Descriptor fd_;
     std::string path_;
+    // A second descriptor of the new content of a missing file, which keeps its lock after the file
+    // is closed and until it is named.
+    std::unique_ptr<Descriptor> freshHold_;
+    bool freshRefused_ = false;  // the new content of a missing file was another restore's
 };
 
 class PosixFileSystem final : public FileSystem {
