@@ -12,7 +12,7 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 for preset in windows windows-x86; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target Velmoria velmoria-cli startup_floor startup_driver >/dev/null
+  cmake --build --preset "$preset" --target Velmoria velmoria-cli startup_floor startup_driver follow_driver >/dev/null
 done
 
 work=build/bench/work
@@ -89,6 +89,29 @@ figure_start_up() {
   awk '$1 == "figure" && $2 == "startup_ratio" { print $3 }' "$output"
 }
 
+# How the editor follows its note, under Wine: the median time from the start of another program's
+# write of the shown note to the boxes showing it, over follow_writes writes; and the CPU time the
+# editor's process takes over 10 s while nothing changes, less that of the start-up floor, a bare
+# dialog: at most one tick of the 10 ms in which the system counts a process's CPU time, so that the
+# editor takes no more than the floor. Both figures come from one run of the architecture's driver
+# (bench/follow).
+follow_writes=21
+run_follow() {
+  local preset=$1
+  local folder=$scratch/follow-$preset output=build/$preset/follow.txt
+  [ -f "$folder.done" ] && return
+  tools/make_sample_game.py "$folder" >/dev/null
+  cp "$(editor_of "$preset")" "build/$preset/bench/startup/startup_floor.exe" "$folder/"
+  rm -f "$output"
+  tools/wine-run "build/$preset/bench/follow/follow_driver.exe" "$follow_writes" \
+    "$(winepath_of "$folder/Velmoria.exe")" "$(winepath_of "$folder/startup_floor.exe")" | tr -d '\r' | tee "$output" >&2 || true
+  touch "$folder.done"
+}
+figure_follow() {
+  run_follow "$1"
+  awk -v name="$2" '$1 == "figure" && $2 == name { print $3 }' "build/$1/follow.txt"
+}
+
 # shellcheck source=tools/wine-env.sh
 . tools/wine-env.sh
 
@@ -102,6 +125,10 @@ figures=(
   "32-bit DLLs not part of Windows|figure_foreign_dlls windows-x86|<=|0|"
   "64-bit start-up under Wine, editor / floor|figure_start_up windows|<=|1.15|x"
   "32-bit start-up under Wine, editor / floor|figure_start_up windows-x86|<=|1.15|x"
+  "64-bit boxes follow a write, median|figure_follow windows follow_median_ms|<=|500|ms"
+  "32-bit boxes follow a write, median|figure_follow windows-x86 follow_median_ms|<=|500|ms"
+  "64-bit idle CPU over 10 s, editor - floor|figure_follow windows idle_cpu_excess_ms|<=|10|ms"
+  "32-bit idle CPU over 10 s, editor - floor|figure_follow windows-x86 idle_cpu_excess_ms|<=|10|ms"
 )
 
 rows=()

@@ -4,6 +4,7 @@
 
 #include "BackupRows.h"
 #include "Backups.h"
+#include "FileError.h"
 #include "NoteMessages.h"
 #include "Restore.h"
 #include "UnitEditorApp.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
 
+// Posted by the folder watch when a backup or a unit file changed.
+constexpr UINT kFolderChanged = WM_APP + 1;
+
 }  // namespace
 
 const std::array<CommandEntry<CBackupsDlg>, 2> CBackupsDlg::kCommandMap = {{
@@ -29,6 +33,10 @@ const std::array<CommandEntry<CBackupsDlg>, 2> CBackupsDlg::kCommandMap = {{
 const std::array<NotifyEntry<CBackupsDlg>, 2> CBackupsDlg::kNotifyMap = {{
     {IDC_BACKUP_LIST, static_cast<UINT>(NM_DBLCLK), &CBackupsDlg::OnRowDoubleClick},
     {IDC_BACKUP_LIST, static_cast<UINT>(LVN_ITEMCHANGED), &CBackupsDlg::OnRowChange},
+}};
+
+const std::array<AppMessageEntry<CBackupsDlg>, 1> CBackupsDlg::kAppMessageMap = {{
+    {kFolderChanged, &CBackupsDlg::OnFolderChanged},
 }};
 
 CBackupsDlg::CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, NoteSlot note,
@@ -58,6 +66,10 @@ BOOL CBackupsDlg::OnInitDialog() {
                 reinterpret_cast<LPARAM>(m_noteBox.GetSafeHwnd()));
     // The backups are what the dialog is for: the arrow keys choose among them from the start.
     m_backupList.SetFocus();
+    // The list follows the folders as the main window follows its note (its OnInitDialog says why
+    // so): a backup another program makes or removes shows or leaves, and a note file written
+    // anew is compared again.
+    m_folderWatch.Start(m_hWnd, kFolderChanged, velmoria::Widen(m_programFolder), true);
     return FALSE;
 }
 
@@ -91,7 +103,30 @@ bool CBackupsDlg::OnNotify(NMHDR* header, LRESULT* result) {
     return RouteNotify<CBackupsDlg>(*this, kNotifyMap, header, result);
 }
 
+bool CBackupsDlg::OnAppMessage(UINT message) { return RouteAppMessage<CBackupsDlg>(*this, kAppMessageMap, message); }
+
 void CBackupsDlg::OnNoteChange() { Refresh(); }
+
+// Lists the note's backups again with no box: a folder that cannot be read now leaves the list as
+// it was, for the player's next choice of note to report. The backup selected stays selected while
+// it is there.
+void CBackupsDlg::OnFolderChanged() {
+    m_folderWatch.Acknowledge();
+    const velmoria::MessageSink unheard = [](const velmoria::NoteMessage&) {};
+    const NoteSlot note = SelectedNote();
+    std::optional<NoteBackups> found;
+    try {
+        found = velmoria::CompareBackups(m_programFolder, note, unheard, m_fileSystem);
+    } catch (const velmoria::FileError&) {
+        return;
+    }
+    if (!found) return;
+    const int row = SelectedRow();
+    const bool named = row >= 0 && static_cast<std::size_t>(row) < m_rowNames.size();
+    const std::string selected = named ? m_rowNames[static_cast<std::size_t>(row)] : std::string();
+    ShowFound(note, *found);
+    if (!selected.empty()) SelectRowNamed(selected);
+}
 
 void CBackupsDlg::OnRestore() {
     const int row = SelectedRow();
@@ -132,8 +167,21 @@ void CBackupsDlg::Refresh() {
     const std::optional<NoteBackups> found =
         velmoria::CompareBackups(m_programFolder, note, ApplicationMessages(), m_fileSystem);
     if (!found) return;
-    ShowRows(found->backups);
-    m_status.SetWindowText(velmoria::Widen(StatusText(note, *found)));
+    ShowFound(note, *found);
+}
+
+void CBackupsDlg::ShowFound(NoteSlot note, const NoteBackups& found) {
+    ShowRows(found.backups);
+    m_status.SetWindowText(velmoria::Widen(StatusText(note, found)));
+}
+
+void CBackupsDlg::SelectRowNamed(const std::string& name) const {
+    const auto named = std::ranges::find(m_rowNames, name);
+    if (named == m_rowNames.end()) return;
+    const int row = static_cast<int>(named - m_rowNames.begin());
+    m_backupList.SetItemState(-1, 0, kSelectedAndFocused);
+    m_backupList.SetItemState(row, kSelectedAndFocused, kSelectedAndFocused);
+    m_backupList.EnsureVisible(row);
 }
 
 // Newest first, the newest selected.

@@ -9,6 +9,7 @@
 #include "BackupDifference.h"
 #include "NoteSlot.h"
 #include "framework/CDialog.h"
+#include "framework/CFolderWatch.h"
 #include "framework/Controls.h"
 #include "framework/MessageMap.h"
 
@@ -31,24 +32,30 @@ protected:
     BOOL OnInitDialog() override;
     bool OnCommand(UINT id, UINT code) override;
     bool OnNotify(NMHDR* header, LRESULT* result) override;
+    void OnDestroy() override { m_folderWatch.Stop(); }
+    bool OnAppMessage(UINT message) override;
 
 private:
     void OnNoteChange();
     void OnRestore();
     void OnRowDoubleClick(NMHDR* header, LRESULT* result);
     void OnRowChange(NMHDR* header, LRESULT* result);
+    void OnFolderChanged();
 
     void AddColumns() const;
     void FitColumns() const;
     void UpdateRestoreButton() const;
     void Refresh();
     void ShowRows(const std::vector<velmoria::ComparedBackup>& backups);
+    void ShowFound(velmoria::NoteSlot note, const velmoria::NoteBackups& found);
+    void SelectRowNamed(const std::string& name) const;
     std::string StatusText(velmoria::NoteSlot note, const velmoria::NoteBackups& found) const;
     velmoria::NoteSlot SelectedNote() const { return m_noteBox.GetCurSel(); }
     int SelectedRow() const { return m_backupList.GetNextItem(-1, LVNI_SELECTED); }
 
     static const std::array<CommandEntry<CBackupsDlg>, 2> kCommandMap;
     static const std::array<NotifyEntry<CBackupsDlg>, 2> kNotifyMap;
+    static const std::array<AppMessageEntry<CBackupsDlg>, 1> kAppMessageMap;
 
     // What a restore did, in the restore command's own words.
     struct RestoreReport {
@@ -66,4 +73,6 @@ private:
     CButton m_restore;
     std::vector<std::string> m_rowNames;  // the backup each row of the list shows
     std::optional<RestoreReport> m_lastRestore;
+    // Of the unit files' folder and the backup folder inside it, while the dialog is open.
+    CFolderWatch m_folderWatch;
 };

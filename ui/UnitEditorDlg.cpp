@@ -34,6 +34,9 @@ constexpr std::array<SystemMenuEntry, 2> kSystemMenuEntries = {{
     {IDS_ABOUT_MENU, IDM_SHOW_ABOUT},
 }};
 
+// Posted by the folder watch when something in the unit files' folder changed.
+constexpr UINT kFolderChanged = WM_APP + 1;
+
 }  // namespace
 
 const std::array<CommandEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kCommandMap = {{
@@ -47,6 +50,10 @@ const std::array<NotifyEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kNotifyMap = {{
 const std::array<SysCommandEntry<CUnitEditorDlg>, 2> CUnitEditorDlg::kSysCommandMap = {{
     {IDM_SHOW_BACKUPS, &CUnitEditorDlg::OnShowBackups},
     {IDM_SHOW_ABOUT, &CUnitEditorDlg::OnShowAbout},
+}};
+
+const std::array<AppMessageEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kAppMessageMap = {{
+    {kFolderChanged, &CUnitEditorDlg::OnFolderChanged},
 }};
 
 CUnitEditorDlg::CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, CWnd* parent)
@@ -76,6 +83,12 @@ BOOL CUnitEditorDlg::OnInitDialog() {
     SetWindowText(std::wstring(UnitEditorTexts::kTitle));
     ApplyControlFont();
     FillNoteList();
+    // The note shown follows its file, which the game beside the window writes when it saves. The
+    // system tells a thread of the watch when the folder changes, and the window then reads the
+    // note on its own thread: nothing runs, and no file is read, while nothing changes. Where the
+    // system cannot watch the folder (some network shares), the note is read again each time the
+    // window is activated, which it also is as the player comes back from the game.
+    m_folderWatch.Start(m_hWnd, kFolderChanged, velmoria::Widen(m_programFolder), false);
     return TRUE;
 }
 
@@ -172,6 +185,33 @@ CorpsFlags CUnitEditorDlg::CheckedFlags(Corps corps) const {
         flags.*flag.member = m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].GetCheck() != BST_UNCHECKED;
     }
     return flags;
+}
+
+bool CUnitEditorDlg::OnAppMessage(UINT message) {
+    return RouteAppMessage<CUnitEditorDlg>(*this, kAppMessageMap, message);
+}
+
+void CUnitEditorDlg::OnActivate(UINT state) {
+    if (state != WA_INACTIVE) FollowShownNote();
+}
+
+void CUnitEditorDlg::OnFolderChanged() {
+    m_folderWatch.Acknowledge();
+    FollowShownNote();
+}
+
+// When the file of the note shown holds something else than the window loaded, what it holds now
+// is loaded instead, and the boxes show its flags, as a click on the note would, but with no box:
+// nobody asked. Boxes toggled and not saved take the file's flags, as after a click. A file that
+// cannot be read whole now (being written, gone, damaged) is left for the next change, or for the
+// player's next click, which says what is wrong.
+void CUnitEditorDlg::FollowShownNote() {
+    if (!m_onDisk) return;
+    const std::optional<velmoria::UnitImage> now = velmoria::ReadSlotToFollow(m_programFolder, m_slot, m_fileSystem);
+    if (!now || *now == *m_onDisk) return;
+    m_image = *now;
+    m_onDisk = *now;
+    ShowCorpsFlags();
 }
 
 bool CUnitEditorDlg::OnSysCommand(UINT command, LPARAM) {

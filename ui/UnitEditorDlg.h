@@ -9,6 +9,7 @@
 #include "NoteSlot.h"
 #include "UnitImage.h"
 #include "framework/CDialog.h"
+#include "framework/CFolderWatch.h"
 #include "framework/CFont.h"
 #include "framework/Controls.h"
 #include "framework/MessageMap.h"
@@ -29,12 +30,18 @@ protected:
     bool OnSysCommand(UINT command, LPARAM lParam) override;
     bool OnPaint() override;
     HICON OnQueryDragIcon() override { return m_hIcon; }
+    void OnActivate(UINT state) override;
+    void OnDestroy() override { m_folderWatch.Stop(); }
+    bool OnAppMessage(UINT message) override;
 
 private:
     void OnNoteClick(NMHDR* header, LRESULT* result);
     void OnChange();
     void OnShowBackups();
     void OnShowAbout();
+    void OnFolderChanged();
+
+    void FollowShownNote();
 
     void AddSystemMenuEntries() const;
     void LoadNote();
@@ -47,6 +54,7 @@ private:
     static const std::array<CommandEntry<CUnitEditorDlg>, 1> kCommandMap;
     static const std::array<NotifyEntry<CUnitEditorDlg>, 1> kNotifyMap;
     static const std::array<SysCommandEntry<CUnitEditorDlg>, 2> kSysCommandMap;
+    static const std::array<AppMessageEntry<CUnitEditorDlg>, 1> kAppMessageMap;
 
     HICON m_hIcon;
     velmoria::FileSystem& m_fileSystem;
@@ -63,4 +71,5 @@ private:
     // What the file of m_slot held when it was last read or written here; empty while the image
     // holds no data of that note, so that a save can never put one note's data into another's file.
     std::optional<velmoria::UnitImage> m_onDisk;
+    CFolderWatch m_folderWatch;  // of the unit files' folder, while the window is open
 };

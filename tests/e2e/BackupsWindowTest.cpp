@@ -438,5 +438,44 @@ TEST(BackupsOfAFailingDisk, FolderThatCannotBeOpenedIsReportedOverTheDialog) {
     EXPECT_TRUE(editor.Answers());
 }
 
+// While the dialog is open, the list follows the folders as another program changes them: a backup
+// it makes shows, one it removes leaves, the backup selected stays selected, and the note's file it
+// writes anew is compared again; no box comes. The main window, under the dialog, follows the note.
+TEST_F(BackupsWindowTest, FollowsWhatAnotherProgramDoesToTheBackupsAndTheNote) {
+    editor->ClickRow(kNote);
+    const HWND dialog = OpenBackups();
+    ASSERT_TRUE(WaitFor([&] { return Rows(dialog) == kFixtureRows; }));
+    editor->ClickRow(::GetDlgItem(dialog, IDC_BACKUP_LIST), 2);  // UNIT1-20261216-024500.DAT
+    const auto selected = [&] { return Rows(dialog).at(static_cast<std::size_t>(SelectedBackup(dialog)))[1]; };
+    ASSERT_EQ(selected(), L"UNIT1-20261216-024500.DAT");
+
+    game.Write(InBackups("UNIT1-20261218-070000.DAT"), kOldest);
+    std::vector<Row> rows = kFixtureRows;
+    rows.insert(rows.begin(), Row{L"2026/12/18 07:00:00", L"UNIT1-20261218-070000.DAT", L"剣士隊, 工作隊"});
+    EXPECT_TRUE(WaitFor([&] { return Rows(dialog) == rows; }));
+    EXPECT_EQ(selected(), L"UNIT1-20261216-024500.DAT");
+
+    // The dialog may be reading the backup for a moment, and a backup is read sharing only reading.
+    const fs::path wrongSize = game.At(InBackups("UNIT1-20261210-120000.DAT"));
+    EXPECT_TRUE(WaitFor([&] {
+        std::error_code ignored;
+        return fs::remove(wrongSize, ignored);
+    }));
+    rows.erase(rows.begin() + 4);
+    EXPECT_TRUE(WaitFor([&] { return Rows(dialog) == rows; }));
+
+    game.Write(NoteFileName(kNote), kSecondNewest);
+    rows = kRowsAfterRestore;
+    rows.erase(rows.begin() + 3);
+    rows.insert(rows.begin(),
+                Row{L"2026/12/18 07:00:00", L"UNIT1-20261218-070000.DAT", L"剣士隊, 騎馬隊, 工作隊, フラグ以外"});
+    EXPECT_TRUE(WaitFor([&] { return Rows(dialog) == rows; }));
+    EXPECT_EQ(selected(), L"UNIT1-20261216-024500.DAT");
+    EXPECT_TRUE(WaitFor([&] { return BoxesShow(*editor, kSecondNewest); }));
+    EXPECT_FALSE(editor->FindBox(dialog).has_value());
+
+    CloseAndExpectAChangeSaves(dialog, kSecondNewest);
+}
+
 }  // namespace
 }  // namespace velmoria::test

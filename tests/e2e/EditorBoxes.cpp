@@ -17,4 +17,15 @@ void ExpectBoxesShow(const EditorProcess& editor, const UnitImage& image) {
     }
 }
 
+bool BoxesShow(const EditorProcess& editor, const UnitImage& image) {
+    for (Corps corps : kAllCorps) {
+        const CorpsFlags flags = ReadCorpsFlags(image, corps);
+        for (const FlagInfo& flag : kFlagTable) {
+            if (editor.Checked(kCorpsControls[CorpsIndex(corps)].boxes[FlagIndex(flag.flag)]) != flags.*flag.member)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace velmoria::test

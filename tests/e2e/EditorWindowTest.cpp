@@ -171,16 +171,13 @@ TEST_F(EditorWindowTest, ClickWithNoRowMarkedUsesSlotMinusOne) {
     EXPECT_EQ(editor->SelectionMark(), -1);
 }
 
-TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsNotOverwritten) {
+// The game saves note 1 while the window shows it: the window follows, and a change then saves over
+// the game's data, never over the data the window first loaded.
+TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsFollowedNotOverwritten) {
     ClickNote(1);
-    game.Write("UNIT1.DAT", kNotes[3]);  // the game saved note 1 meanwhile
-    editor->ClickControl(IDC_SWORDSMEN_GROUND);
-    editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text, Widen(ChangedOnDiskText(1)));
-    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[3]));
-
-    ClickNote(1);  // reloading picks up the game's data, and then the change goes through
-    ExpectBoxesShow(kNotes[3]);
+    game.Write("UNIT1.DAT", kNotes[3]);
+    ASSERT_TRUE(WaitFor([&] { return BoxesShow(*editor, kNotes[3]); }));
+    ExpectNoBox();
     editor->ClickControl(IDOK);
     ExpectNoBox();
     UnitImage expected = kNotes[3];

@@ -1,11 +1,14 @@
 // The framework layer on its own, in real dialogs: whatever a handler throws goes to the
 // application's ReportException and the dialog runs on; a dialog that cannot be made throws from
-// DoModal, and start-up then reports it and ends with a non-zero status.
+// DoModal, and start-up then reports it and ends with a non-zero status; a folder watch tells its
+// dialog, through the dialog's own message, that a file in the folder was written.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -15,6 +18,7 @@
 
 #include "FrameworkTestResources.h"
 #include "framework/CDialog.h"
+#include "framework/CFolderWatch.h"
 #include "framework/CWinApp.h"
 
 namespace velmoria::test {
@@ -132,6 +136,62 @@ TEST(AfxWinMain, ReportsAMainDialogThatCannotBeMadeAndFails) {
     EXPECT_NE(AfxWinMain(), EXIT_SUCCESS);
     ASSERT_EQ(app.reports.size(), 1u);
     EXPECT_EQ(Describe(app.reports[0]).rfind("std::exception: ", 0), 0u);
+}
+
+constexpr UINT kFolderChanged = WM_APP + 1;
+constexpr UINT_PTR kGiveUpTimer = 1;
+constexpr INT_PTR kGaveUp = -2;
+
+// Ends the dialog that heard nothing in time, so that a watch that never posts fails the test.
+void CALLBACK GiveUp(HWND dialog, UINT, UINT_PTR, DWORD) { ::EndDialog(dialog, kGaveUp); }
+
+// Watches `folder`, writes a file into it once it is up, and ends with IDOK when its watch tells it.
+class WatchingDialog : public CDialog {
+public:
+    explicit WatchingDialog(std::filesystem::path folder) : CDialog(IDD_FRAMEWORK_TEST), folder_(std::move(folder)) {}
+
+    bool started = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        started = watch_.Start(m_hWnd, kFolderChanged, folder_.wstring(), false);
+        ::SetTimer(m_hWnd, kGiveUpTimer, 15000, GiveUp);
+        std::ofstream(folder_ / "UNIT1.DAT", std::ios::binary) << "written";
+        return CDialog::OnInitDialog();
+    }
+    bool OnAppMessage(UINT message) override {
+        if (message != kFolderChanged) return false;
+        watch_.Acknowledge();
+        EndDialog(IDOK);
+        return true;
+    }
+    void OnDestroy() override { watch_.Stop(); }
+
+private:
+    std::filesystem::path folder_;
+    CFolderWatch watch_;
+};
+
+class FolderWatchTest : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velmoria-folder-watch-" + std::to_string(::GetCurrentProcessId()));
+};
+
+TEST_F(FolderWatchTest, PostsTheDialogsMessageWhenAFileIsWritten) {
+    RecordingApp app;
+    WatchingDialog dialog(folder);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.started);
+    EXPECT_TRUE(app.reports.empty());
+}
+
+TEST_F(FolderWatchTest, CannotWatchAFolderThatIsNotThere) {
+    CFolderWatch watch;
+    EXPECT_FALSE(watch.Start(nullptr, kFolderChanged, (folder / "not-there").wstring(), false));
 }
 
 }  // namespace

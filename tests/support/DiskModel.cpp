@@ -217,6 +217,7 @@ public:
     }
 
     std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override { return OpenFile(name); }
+    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override { return OpenFile(name); }
 
     std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
         state_->ThrowIfDead();

@@ -118,6 +118,9 @@ public:
     std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override {
         return Wrap(real_->OpenExclusive(name), name);
     }
+    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override {
+        return Wrap(real_->OpenSharedWithWriters(name), name);
+    }
     std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
         plan_.At(FaultStep::CreateReplacement, FullPath(TemporaryName(name)));
         return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(TemporaryName(name)),

@@ -15,6 +15,9 @@ void ReportToApplication(std::exception_ptr error) noexcept {
     if (const CWinApp* app = AfxGetApp()) app->ReportException(error);
 }
 
+// WM_APP up to here are the application's own; the system hands out the numbers above.
+constexpr UINT kLastAppMessage = 0xBFFF;
+
 }  // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
@@ -101,8 +104,14 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnPaint();
         case WM_QUERYDRAGICON:
             return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
-        default:
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wParam));
             return FALSE;
+        case WM_DESTROY:
+            OnDestroy();
+            return FALSE;
+        default:
+            return message >= WM_APP && message <= kLastAppMessage && OnAppMessage(message);
     }
 }
 

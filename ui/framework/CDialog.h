@@ -27,6 +27,12 @@ protected:
     virtual bool OnSysCommand(UINT /*command*/, LPARAM /*lParam*/) { return false; }
     virtual bool OnPaint() { return false; }
     virtual HICON OnQueryDragIcon() { return nullptr; }
+    // `state` is WA_ACTIVE, WA_CLICKACTIVE or WA_INACTIVE; the dialog's own handling follows.
+    virtual void OnActivate(UINT /*state*/) {}
+    // The window is going: what works for it (a thread posting to it) stops here.
+    virtual void OnDestroy() {}
+    // A message of the dialog's own, from WM_APP up, such as one a thread of its posts.
+    virtual bool OnAppMessage(UINT /*message*/) { return false; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
 

@@ -76,6 +76,8 @@ public:
         SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     }
     void DeleteAllItems() const { SendMessage(LVM_DELETEALLITEMS); }
+    // Scrolls the list, if need be, until the row shows whole.
+    void EnsureVisible(int row) const { SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE); }
 
     int GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
     // The first row after `row` (-1: from the top) in the state `flags` names, such as LVNI_SELECTED;

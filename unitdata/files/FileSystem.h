@@ -70,6 +70,10 @@ public:
     // Opens an existing regular file exclusively; nullptr when the system refuses or it is no
     // regular file. No open waits, whatever the entry is.
     virtual std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) = 0;
+    // Opens an existing regular file for reading only, letting every other program read, write,
+    // rename and delete it meanwhile, so that a reader that only looks never refuses a writer; the
+    // caller holds it no longer than one read. nullptr as above.
+    virtual std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) = 0;
     // Starts the new content of `name` beside it, under TemporaryName(name). On POSIX it takes the
     // owner and permissions `name` has; on Windows, and where `name` is missing, it is a new
     // file's. RenameIfFree then puts in the content of a missing file without replacing anything.

@@ -259,6 +259,11 @@ public:
         return file;
     }
 
+    // No lock: a writer's flock never waits for this reader.
+    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override {
+        return OpenRegularFile(name, O_RDONLY);
+    }
+
     std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
         const Place place = Place::Of(fd_.get(), path_, name);
         struct stat original {};

@@ -246,6 +246,10 @@ public:
         return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0);
     }
 
+    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override {
+        return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    }
+
     std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
         return CreateWritable(TemporaryName(name));
     }

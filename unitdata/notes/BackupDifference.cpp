@@ -73,7 +73,7 @@ std::optional<NoteBackups> CompareBackups(const std::string& directory, NoteSlot
     if (listed->empty()) return compared;
     const MessageSink keep = [&compared](const NoteMessage& message) { compared.noteUnreadable = message; };
     UnitImage note{};
-    const bool noteRead = LoadSlot(directory, slot, note, keep, fs);
+    const bool noteRead = ReadSlotShared(directory, slot, note, keep, fs);
     for (auto backup = listed->rbegin(); backup != listed->rend(); ++backup) {
         ComparedBackup entry{*backup, std::nullopt};
         if (noteRead) entry.difference = CompareBackup(directory, *backup, note, fs);

@@ -46,8 +46,9 @@ struct NoteBackups {
 // The note's backups, newest first, each compared with the note's file. A note without backups
 // gives an empty list, and its file is not read. A backup folder that cannot be entered or read is
 // reported through `sink` and the call returns nothing; the note's own problem goes in
-// noteUnreadable, never through `sink`. A read of the note's file that fails after it was opened
-// is thrown as FileError, as in every load.
+// noteUnreadable, never through `sink`. The note's file is read as ReadSlotShared reads it, so
+// that a comparison never stands in the way of the game writing it. A read of the note's file that
+// fails after it was opened is thrown as FileError, as in every load.
 std::optional<NoteBackups> CompareBackups(const std::string& directory, NoteSlot slot, const MessageSink& sink,
                                           FileSystem& fs = NativeFileSystem());
 

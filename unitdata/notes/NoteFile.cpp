@@ -9,7 +9,8 @@
 namespace velmoria {
 namespace {
 
-enum class Purpose { Load, Save };
+// Look: read only, sharing the file with every other program for as long as the read.
+enum class Purpose { Load, Look, Save };
 
 struct OpenNote {
     std::string name;
@@ -30,10 +31,14 @@ std::unique_ptr<GameFolder> EnterFolder(FileSystem& fs, const std::string& direc
     return folder;
 }
 
-// Opens the note's file, which `entry` says exists, exclusively; a refusal is reported.
+std::unique_ptr<ReadableFile> OpenFor(GameFolder& folder, const std::string& name, Purpose purpose) {
+    return purpose == Purpose::Look ? folder.OpenSharedWithWriters(name) : folder.OpenExclusive(name);
+}
+
+// Opens the note's file, which `entry` says exists, as `purpose` needs; a refusal is reported.
 std::optional<OpenNote> OpenExisting(std::unique_ptr<GameFolder> folder, std::string name, const EntryInfo& entry,
                                      Purpose purpose, const MessageSink& sink) {
-    std::unique_ptr<ReadableFile> file = Refuses(entry, purpose) ? nullptr : folder->OpenExclusive(name);
+    std::unique_ptr<ReadableFile> file = Refuses(entry, purpose) ? nullptr : OpenFor(*folder, name, purpose);
     if (!file) {
         sink(OpenRefusedMessage());
         return std::nullopt;
@@ -136,15 +141,37 @@ bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replace
     return true;
 }
 
-}  // namespace
-
-bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink, FileSystem& fs) {
-    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Load, sink);
+// Reads the whole note into `image`: LoadSlot, or a look that shares the file.
+bool Read(FileSystem& fs, const std::string& directory, NoteSlot slot, Purpose purpose, UnitImage& image,
+          const MessageSink& sink) {
+    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, purpose, sink);
     if (!note) return false;
     const std::optional<UnitImage> content = ReadWhole(*note);
     if (!content) return Refuse(note, WrongSizeMessage(slot, note->file->Size()), sink);
     image = *content;
     return true;
+}
+
+}  // namespace
+
+bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink, FileSystem& fs) {
+    return Read(fs, directory, slot, Purpose::Load, image, sink);
+}
+
+bool ReadSlotShared(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink,
+                    FileSystem& fs) {
+    return Read(fs, directory, slot, Purpose::Look, image, sink);
+}
+
+std::optional<UnitImage> ReadSlotToFollow(const std::string& directory, NoteSlot slot, FileSystem& fs) {
+    const MessageSink unheard = [](const NoteMessage&) {};
+    UnitImage image{};
+    try {
+        if (ReadSlotShared(directory, slot, image, unheard, fs)) return image;
+    } catch (const FileError&) {
+        // A read that fails is what the next click reports.
+    }
+    return std::nullopt;
 }
 
 bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image, const UnitImage& loaded,

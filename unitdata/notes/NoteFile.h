@@ -23,6 +23,20 @@ namespace velmoria {
 bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink,
               FileSystem& fs = NativeFileSystem());
 
+// Reads the note into `image` as LoadSlot does, with its messages, but opens the file for reading
+// only and shares it with every other program (the game writing the note included) for as long
+// as the read, so that a look at the note never refuses another program's open. Another program
+// may be writing it meanwhile: what is read is what the file held at some moment of the read.
+bool ReadSlotShared(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink,
+                    FileSystem& fs = NativeFileSystem());
+
+// The note as its file holds it now, read as ReadSlotShared reads it, for a window that follows the
+// file while another program writes it. Nothing when it cannot be read whole (missing, refused, not
+// 14000 bytes, as while another program is still writing it, or failing to read); nothing is ever
+// reported, as no one asked.
+std::optional<UnitImage> ReadSlotToFollow(const std::string& directory, NoteSlot slot,
+                                          FileSystem& fs = NativeFileSystem());
+
 // Writes `image` as the note's new content, but only while the file still holds `loaded`, the
 // content this program last read from or wrote to it. The new content is written beside the file,
 // flushed and swapped in, so the file is always either the old content or the new one. The content

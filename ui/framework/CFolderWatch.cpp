@@ -1,0 +1,51 @@
+#include "CFolderWatch.h"
+
+namespace {
+
+constexpr DWORD kChangesWatched = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                  FILE_NOTIFY_CHANGE_LAST_WRITE;
+
+}  // namespace
+
+bool CFolderWatch::Start(HWND target, UINT message, const std::wstring& folder, bool subtree) {
+    Stop();
+    m_target = target;
+    m_message = message;
+    m_posted.store(false);
+    m_change = ::FindFirstChangeNotificationW(folder.c_str(), subtree, kChangesWatched);
+    if (m_change == INVALID_HANDLE_VALUE) return false;
+    m_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (m_stop) m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    if (m_thread) return true;
+    Stop();
+    return false;
+}
+
+void CFolderWatch::Stop() {
+    if (m_thread) {
+        ::SetEvent(m_stop);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    if (m_stop) ::CloseHandle(m_stop);
+    m_stop = nullptr;
+    if (m_change != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(m_change);
+    m_change = INVALID_HANDLE_VALUE;
+}
+
+DWORD WINAPI CFolderWatch::Run(LPVOID watch) {
+    static_cast<CFolderWatch*>(watch)->Watch();
+    return 0;
+}
+
+void CFolderWatch::Watch() {
+    const HANDLE waits[] = {m_stop, m_change};
+    for (;;) {
+        if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+        // Armed again before the window is told, so that a change made while it looks is not missed:
+        // it posts again once the window has taken this message.
+        if (!::FindNextChangeNotification(m_change)) return;
+        if (!m_posted.exchange(true)) ::PostMessageW(m_target, m_message, 0, 0);
+    }
+}

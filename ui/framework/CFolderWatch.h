@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+// Tells a window that something in a folder changed (a file written, grown, cut, made, removed or
+// renamed) by posting it a message of its own. A thread waits on the system's change notification
+// and a stop event, so that nothing runs while nothing changes. One message is posted until the
+// window takes it (Acknowledge), however many changes come meanwhile: a burst of writes costs the
+// window one look, not one each.
+class CFolderWatch {
+public:
+    CFolderWatch() = default;
+    ~CFolderWatch() { Stop(); }
+    CFolderWatch(const CFolderWatch&) = delete;
+    CFolderWatch& operator=(const CFolderWatch&) = delete;
+
+    // Watches `folder`, and the folders inside it when `subtree`, posting `message` to `target` after
+    // each change. False when the system cannot watch it (some network shares cannot).
+    bool Start(HWND target, UINT message, const std::wstring& folder, bool subtree);
+    // Ends the thread and waits for it: no message is posted once this returns.
+    void Stop();
+    // The window took the message and is about to look: a change from now on posts another.
+    void Acknowledge() { m_posted.store(false); }
+
+private:
+    static DWORD WINAPI Run(LPVOID watch);
+    void Watch();
+
+    HWND m_target = nullptr;
+    UINT m_message = 0;
+    HANDLE m_change = INVALID_HANDLE_VALUE;
+    HANDLE m_stop = nullptr;
+    HANDLE m_thread = nullptr;
+    std::atomic<bool> m_posted{false};
+};
