@@ -22,12 +22,13 @@ packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine64 xvfb x11-utils fonts-ipafont-gothic python3 imagemagick
 )
-# The native build and its tests (the traced save needs strace); the 32-bit build with the same
-# MinGW-w64 packages for i686 and 32-bit Wine; the fuzz targets (clang 16); the layout check, whose
-# output differs from version to version, so one is named; the player's guide (Markdown to HTML);
-# the reproducibility check's listing of the ZIPs.
+# The native build and its tests (the traced save needs strace; the game's own emulator, DOSBox,
+# runs headless beside the programs); the 32-bit build with the same MinGW-w64 packages for i686
+# and 32-bit Wine; the fuzz targets (clang 16); the layout check, whose output differs from version
+# to version, so one is named; the player's guide (Markdown to HTML); the reproducibility check's
+# listing of the ZIPs.
 test_packages=(
-  g++ libgtest-dev strace
+  g++ libgtest-dev strace dosbox
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev wine32:i386
   clang-16 libclang-rt-16-dev clang-format-14 cmark-gfm unzip
 )
