@@ -79,6 +79,11 @@ std::string TryHelp(std::string_view program) {
     return "使い方は " + Quoted(std::string(program) + " --help") + " で表示されます.";
 }
 
+std::string UnexpectedError(std::string_view detail) {
+    const std::string text = "予期しないエラーで止まりました";
+    return detail.empty() ? text + "." : text + ": " + std::string(detail);
+}
+
 std::string NoteTitle(int note, std::string_view file) {
     return "ノート " + std::to_string(note) + ": " + std::string(file);
 }

@@ -49,10 +49,11 @@ struct ExitStatusText {
 };
 
 // Every exit status, in order, with what it means.
-inline constexpr std::array<ExitStatusText, 3> kExitStatuses = {{
+inline constexpr std::array<ExitStatusText, 4> kExitStatuses = {{
     {kDone, "頼まれたことをすべて行いました"},
     {kNoteFailed, "ノートかバックアップを読み書きできなかったか, 戻すことを断りました"},
     {kUsageError, "コマンドラインが正しくありません"},
+    {kUnexpectedError, "予期しないエラー (メモリ不足など) で止まりました"},
 }};
 
 // The words of the parser's own help layout, by the parser's name for them. A required option says
@@ -88,6 +89,10 @@ std::string NoCommand(std::string_view choices);
 std::string ParserMessage(const std::string& english);
 // After any of them.
 std::string TryHelp(std::string_view program);
+
+// A failure the program did not foresee, with what it says of itself on one line (`detail`, which
+// may be empty).
+std::string UnexpectedError(std::string_view detail);
 
 // What the commands print.
 inline constexpr std::string_view kCorpsHeading = "部隊";

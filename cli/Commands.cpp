@@ -221,20 +221,20 @@ ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, 
 
 // Puts the newest backup of the note that differs from it (or the named one) back through the
 // core's safe save, which backs up the content it replaces first; says which backup it put back,
-// then shows the note as it now is, as set does.
+// then shows the note as it now is, as set does: from what the restore put in, as the file is not
+// read again, so that another program that opens it right after cannot make a restore that
+// happened look failed, and run again, undone.
 ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, const Streams& streams,
                       FileSystem& fs) {
     const NoteSlot note = arguments.note.value();
     KeptMessage message;
-    const MessageSink sink = message.Sink();
-    const std::optional<Restored> restored = RestoreSlot(directory, note, arguments.backupName, sink, fs);
-    UnitImage image{};
-    if (!restored || !LoadSlot(directory, note, image, sink, fs)) {
+    const std::optional<Restored> restored = RestoreSlot(directory, note, arguments.backupName, message.Sink(), fs);
+    if (!restored) {
         streams.Report(message.text);
         return kNoteFailed;
     }
     streams.out << RestoredText(note, *restored) << '\n';
-    streams.out << PlainReport(ReportOf(note, NoteFileName(note), image));
+    streams.out << PlainReport(ReportOf(note, NoteFileName(note), restored->content));
     return kDone;
 }
 
@@ -262,23 +262,41 @@ ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, FileSy
     return kUsageError;
 }
 
-}  // namespace
+// What an exception says of itself, on one line.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    const auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
+    std::ranges::replace_if(line, lineEnd, ' ');
+    return line;
+}
 
-int Run(std::span<const std::string> words, std::ostream& out, std::ostream& err, FileSystem& fs) {
-    const Streams streams{out, err};
-    const std::variant<Arguments, UsageError, Answered> parsed = ParseArguments(words, out);
+int ParseAndRun(std::span<const std::string> words, const Streams& streams, FileSystem& fs) {
+    const std::variant<Arguments, UsageError, Answered> parsed = ParseArguments(words, streams.out);
     if (const auto* answered = std::get_if<Answered>(&parsed)) return answered->status;
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
         streams.Report(usage->message);
-        err << texts::TryHelp(kProgramName) << '\n';
+        streams.err << texts::TryHelp(kProgramName) << '\n';
         return kUsageError;
     }
+    return RunCommand(std::get<Arguments>(parsed), streams, fs);
+}
+
+}  // namespace
+
+// Whatever is thrown ends in one line and a status the help lists, never in terminate.
+int Run(std::span<const std::string> words, std::ostream& out, std::ostream& err, FileSystem& fs) {
+    const Streams streams{out, err};
     try {
-        return RunCommand(std::get<Arguments>(parsed), streams, fs);
+        return ParseAndRun(words, streams, fs);
     } catch (const FileError& error) {
         streams.Report(DescribeFileError(error));
         return kNoteFailed;
+    } catch (const std::exception& error) {
+        streams.Report(texts::UnexpectedError(OneLine(error.what())));
+    } catch (...) {
+        streams.Report(texts::UnexpectedError({}));
     }
+    return kUnexpectedError;
 }
 
 }  // namespace velmoria::cli

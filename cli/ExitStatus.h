@@ -7,6 +7,7 @@ enum ExitStatus : int {
     kDone = 0,
     kNoteFailed = 1,  // a note could not be read or written
     kUsageError = 2,
+    kUnexpectedError = 3,  // something the program did not foresee failed (out of memory, say)
 };
 
 }  // namespace velmoria::cli

@@ -7,6 +7,7 @@
 
 #include "BackupDifference.h"
 #include "FileError.h"
+#include "Restore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
@@ -183,6 +184,51 @@ TEST_F(CompareBackupsTest, BackupFolderThatCannotBeListedIsAFailure) {
     test::FaultyFileSystem refusing(test::FaultStep::ListBackupFolder, test::Throws(FileErrorKind::AccessDenied));
     EXPECT_FALSE(CompareBackups(folder.path(), 1, log.Sink(), refusing));
     EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(folder.path() + kPathSeparator + kBackups));
+}
+
+// The backup the window selects for a restore is the one a restore that names none takes: the
+// newest that would change the note's file, or the newest when none would or the file is no unit
+// file. A backup that is no unit file is passed over, as no restore can put it back.
+struct ChoiceCase {
+    const char* what;
+    std::vector<std::uint8_t> seeds;                // the backups' contents, oldest first; 0 is no unit file
+    std::optional<std::vector<std::uint8_t>> note;  // the note's file, as PatternImage(1) or damaged
+    std::size_t taken;                              // newest first
+    bool restores = true;                           // whether the restore goes through
+};
+
+TEST_F(CompareBackupsTest, TheBackupARestoreTakesIsTheNewestThatDiffers) {
+    const std::vector<std::uint8_t> unit = test::Bytes(note);
+    const std::vector<ChoiceCase> cases = {
+        {"the newest differs", {2, 3}, unit, 0},
+        {"the newest is the same", {2, 3, 1}, unit, 1},
+        {"the two newest are the same", {2, 1, 1}, unit, 2},
+        {"every one is the same", {1, 1}, unit, 0},
+        {"the note is cut short", {2, 1}, std::vector<std::uint8_t>(100, 7), 0},
+        {"the newest is no unit file", {2, 0}, unit, 1, false},
+    };
+    for (const ChoiceCase& choice : cases) {
+        SCOPED_TRACE(choice.what);
+        for (const std::string& name : folder.Entries()) std::filesystem::remove_all(folder.At(name));
+        for (std::size_t at = 0; at < choice.seeds.size(); ++at) {
+            const std::string name = "UNIT1-20261216-02450" + std::to_string(at) + ".DAT";
+            if (choice.seeds[at] == 0) {
+                WriteBackup(name, note);
+                folder.Write(InBackups(name), std::vector<std::uint8_t>(100, 0));
+            } else {
+                WriteBackup(name, PatternImage(choice.seeds[at]));
+            }
+        }
+        if (choice.note) folder.Write("UNIT1.DAT", *choice.note);
+        const std::optional<NoteBackups> compared = Compare(1);
+        ASSERT_TRUE(compared);
+        EXPECT_EQ(BackupARestoreTakes(compared->backups), choice.taken);
+        if (!choice.restores) continue;
+        const std::optional<Restored> restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink());
+        ASSERT_TRUE(restored) << log.Texts();
+        EXPECT_EQ(restored->backup, compared->backups[choice.taken].backup.name);
+    }
+    EXPECT_EQ(BackupARestoreTakes({}), std::nullopt);
 }
 
 TEST(RestoredText, SaysWhatTheRestoreDid) {

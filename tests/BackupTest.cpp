@@ -77,6 +77,23 @@ TEST(BackupName, OnlyTheExactPatternNamesANote) {
         {DamagedNoteName(0, {2026, 12, 16, 2, 45, 0}, 3), std::nullopt},
         {"../UNIT1-20261216-024500.DAT", std::nullopt},
         {"", std::nullopt},
+        // Dates and times that cannot be.
+        {"UNIT1-00000000-000000.DAT", std::nullopt},
+        {"UNIT1-20261316-024500.DAT", std::nullopt},
+        {"UNIT1-20260016-024500.DAT", std::nullopt},
+        {"UNIT1-20261200-024500.DAT", std::nullopt},
+        {"UNIT1-20261232-024500.DAT", std::nullopt},
+        {"UNIT1-20261131-024500.DAT", std::nullopt},
+        {"UNIT1-20270229-024500.DAT", std::nullopt},
+        {"UNIT1-21000229-024500.DAT", std::nullopt},
+        {"UNIT1-20261216-244500.DAT", std::nullopt},
+        {"UNIT1-20261216-026000.DAT", std::nullopt},
+        {"UNIT1-20261216-024560.DAT", std::nullopt},
+        {"UNIT1-20261216-250000-2.DAT", std::nullopt},
+        {"UNIT1-20280229-235959.DAT", 1},
+        {"UNIT1-20000229-000000.DAT", 1},
+        {"UNIT1-00000101-000000.DAT", 1},
+        {"UNIT1-99991231-235959.DAT", 1},
     };
     for (const auto& [name, slot] : cases) EXPECT_EQ(BackupSlot(name), slot) << name;
     EXPECT_EQ(DamagedNoteName(1, {2026, 12, 16, 2, 45, 0}, 1), "UNIT1-20261216-024500-damaged.DAT");
@@ -118,9 +135,9 @@ TEST_F(BackupTest, TakenNamesGetTheNextNumber) {
     EXPECT_EQ(ReadBackupFile(names.back()), Bytes(PatternImage(11)));
 }
 
-// Past the last number a name carries, the name after it takes the next second of the calendar;
-// a field written by hand past its range counts as at its end. A clock far behind every name, as
-// after it went back, leaves the newest's time to go on from.
+// Past the last number a name carries, the name after it takes the next second of the calendar,
+// leap days included. A clock far behind every name, as after it went back, or one that shows no
+// real time, leaves the newest's time to go on from.
 TEST(BackupName, AfterTheLastNumberComesTheNextSecond) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"UNIT1-20261216-024500-999998.DAT", "UNIT1-20261216-024500-999999.DAT"},
@@ -128,8 +145,9 @@ TEST(BackupName, AfterTheLastNumberComesTheNextSecond) {
         {"UNIT1-20261231-235959-999999.DAT", "UNIT1-20270101-000000.DAT"},
         {"UNIT1-20270228-235959-999999.DAT", "UNIT1-20270301-000000.DAT"},
         {"UNIT1-20280228-235959-999999.DAT", "UNIT1-20280229-000000.DAT"},
-        {"UNIT1-20261216-027559-999999.DAT", "UNIT1-20261216-030000.DAT"},
-        {"UNIT1-20261399-235959-999999.DAT", "UNIT1-20270101-000000.DAT"},
+        {"UNIT1-20261216-025959-999999.DAT", "UNIT1-20261216-030000.DAT"},
+        {"UNIT1-20000228-235959-999999.DAT", "UNIT1-20000229-000000.DAT"},
+        {"UNIT1-21000228-235959-999999.DAT", "UNIT1-21000301-000000.DAT"},
     };
     const LocalTime behind{2000, 1, 1, 0, 0, 0};
     for (const auto& [newest, expected] : cases) {
@@ -139,6 +157,12 @@ TEST(BackupName, AfterTheLastNumberComesTheNextSecond) {
         EXPECT_EQ(ParseBackupName(expected), next) << newest;
     }
     EXPECT_EQ(NextBackupName(1, ParseBackupName("UNIT1-99991231-235959-999999.DAT"), behind), std::nullopt);
+    const LocalTime unreal{2026, 13, 40, 25, 61, 61};
+    const std::optional<BackupName> afterUnreal =
+        NextBackupName(1, ParseBackupName("UNIT1-20261216-024500.DAT"), unreal);
+    ASSERT_TRUE(afterUnreal);
+    EXPECT_EQ(FormatBackupName(*afterUnreal), "UNIT1-20261216-024500-2.DAT");
+    EXPECT_EQ(FormatBackupName(NextBackupName(1, std::nullopt, unreal).value()), "UNIT1-00000101-000000.DAT");
 }
 
 // A backup made after one with the last number is listed, and so restored and pruned, like any other.
@@ -186,6 +210,43 @@ TEST_F(BackupTest, PruningKeepsTheOldestAndTheNineNewestAndNothingElseIsTouched)
     for (const std::string& name : foreign) EXPECT_EQ(ReadBackupFile(name), Bytes(PatternImage(99))) << name;
     EXPECT_EQ(Names(3), std::vector<std::string>{"UNIT3-20261216-024500.DAT"});
     EXPECT_EQ(folder.Entries(kBackups).size(), foreign.size() + kept.size() + 1);
+}
+
+// A name whose date or time cannot be, and a file of a backup's name that is no unit file, never
+// take the first state's place: the oldest unit file keeps it through every save, and neither of
+// them is pruned. The impossible names are not even listed, nor put back.
+TEST_F(BackupTest, FirstStateIsTheOldestRealBackup) {
+    const std::vector<std::string> impossible = {"UNIT1-00000000-000000.DAT", "UNIT1-20261316-024500.DAT",
+                                                 "UNIT1-20260230-024500.DAT", "UNIT1-20261216-250000.DAT",
+                                                 "UNIT1-20261216-026000-2.DAT"};
+    const std::string unusable = "UNIT1-20000101-000000.DAT";
+    std::filesystem::create_directory(folder.At(kBackups));
+    folder.Write(InBackups(impossible.front()), std::vector<std::uint8_t>{});
+    for (std::size_t i = 1; i < impossible.size(); ++i) folder.Write(InBackups(impossible[i]), PatternImage(98));
+    folder.Write(InBackups(unusable), std::vector<std::uint8_t>(100, 0));
+    folder.Write("UNIT1.DAT", PatternImage(0));
+
+    for (int save = 1; save <= 12; ++save) {
+        clock.now.second = save;
+        ASSERT_TRUE(SaveOver(1, PatternImage(static_cast<std::uint8_t>(save))));
+    }
+    const std::vector<std::string> names = Names(1);
+    for (const std::string& name : impossible) EXPECT_EQ(std::ranges::count(names, name), 0) << name;
+    ASSERT_EQ(names.size(), 2 + kNewestBackupsKept);
+    EXPECT_EQ(names[0], unusable);
+    EXPECT_EQ(ReadBackupFile(unusable), std::vector<std::uint8_t>(100, 0));
+    EXPECT_EQ(names[1], "UNIT1-20261216-024501.DAT");
+    EXPECT_EQ(ReadBackupFile(names[1]), Bytes(PatternImage(0)));
+    EXPECT_EQ(ReadBackupFile(names.back()), Bytes(PatternImage(11)));
+    EXPECT_EQ(ReadBackupFile(impossible.front()), std::vector<std::uint8_t>{});
+    for (std::size_t i = 1; i < impossible.size(); ++i)
+        EXPECT_EQ(ReadBackupFile(impossible[i]), Bytes(PatternImage(98)));
+    for (const std::string& name : impossible) {
+        log.messages.clear();
+        EXPECT_FALSE(RestoreSlot(folder.path(), 1, name, log.Sink()));
+        EXPECT_EQ(log.OnlyText(), test::BackupOfOtherNoteText(name, 1));
+    }
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(12)));
 }
 
 TEST_F(BackupTest, ListIsByNoteOldestFirst) {
@@ -380,7 +441,7 @@ TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
     std::optional<Restored> restored =
         RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
     ASSERT_TRUE(restored);
-    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", true}));
+    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", true, std::nullopt, PatternImage(2)}));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     // What it replaced was kept by the restore that was cut short.
     EXPECT_EQ(Names(1).back(), "UNIT1-20261216-024700.DAT");
@@ -406,7 +467,7 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
     std::optional<Restored> restored =
         RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(), clock.Get());
     ASSERT_TRUE(restored);
-    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024500.DAT", false}));
+    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024500.DAT", false, std::nullopt, PatternImage(1)}));
     EXPECT_EQ(folder.Snapshot(), before);
 
     // Without a name, when every backup holds what the note holds: the newest, and nothing written.
@@ -415,7 +476,7 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
     const auto alike = folder.Snapshot();
     restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
     ASSERT_TRUE(restored);
-    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", false}));
+    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", false, std::nullopt, PatternImage(2)}));
     EXPECT_EQ(folder.Snapshot(), alike);
     EXPECT_TRUE(log.messages.empty());
 }

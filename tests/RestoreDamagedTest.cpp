@@ -91,12 +91,12 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
     if (note.missing()) {
-        EXPECT_EQ(*restored, (Restored{kNewest, true, std::nullopt}));
+        EXPECT_EQ(*restored, (Restored{kNewest, true, std::nullopt, PatternImage(2)}));
         EXPECT_EQ(RestoredText(1, *restored), "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました.");
         EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
         return;
     }
-    EXPECT_EQ(*restored, (Restored{kNewest, true, kKept}));
+    EXPECT_EQ(*restored, (Restored{kNewest, true, kKept, PatternImage(2)}));
     EXPECT_EQ(RestoredText(1, *restored),
               "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかった"
               "ので, velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました.");

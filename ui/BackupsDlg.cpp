@@ -149,6 +149,7 @@ void CBackupsDlg::OnRowDoubleClick(NMHDR* header, LRESULT* result) {
 void CBackupsDlg::OnRowChange(NMHDR*, LRESULT* result) {
     *result = 0;
     UpdateRestoreButton();
+    UpdateStatus();
 }
 
 // "戻す" can be pressed while a row is selected. Before it is disabled, the focus leaves it for the
@@ -161,8 +162,8 @@ void CBackupsDlg::UpdateRestoreButton() const {
 
 // The list is emptied first, so that a read that throws leaves no other note's backups behind.
 void CBackupsDlg::Refresh() {
+    m_statusText.clear();
     ShowRows({});
-    m_status.SetWindowText({});
     const NoteSlot note = SelectedNote();
     const std::optional<NoteBackups> found =
         velmoria::CompareBackups(m_programFolder, note, ApplicationMessages(), m_fileSystem);
@@ -171,8 +172,8 @@ void CBackupsDlg::Refresh() {
 }
 
 void CBackupsDlg::ShowFound(NoteSlot note, const NoteBackups& found) {
+    m_statusText = velmoria::Widen(StatusText(note, found));
     ShowRows(found.backups);
-    m_status.SetWindowText(velmoria::Widen(StatusText(note, found)));
 }
 
 void CBackupsDlg::SelectRowNamed(const std::string& name) const {
@@ -184,10 +185,12 @@ void CBackupsDlg::SelectRowNamed(const std::string& name) const {
     m_backupList.EnsureVisible(row);
 }
 
-// Newest first, the newest selected.
+// Newest first, the one a restore without a name would take selected, so that "戻す" right away
+// changes the note.
 void CBackupsDlg::ShowRows(const std::vector<ComparedBackup>& backups) {
     m_backupList.DeleteAllItems();
     m_rowNames.clear();
+    m_rowSame.clear();
     for (std::size_t row = 0; row < backups.size(); ++row) {
         const auto texts = BackupRowTexts(backups[row], row + 1 == backups.size());
         const int item = m_backupList.InsertItem(static_cast<int>(row), texts[0]);
@@ -195,10 +198,26 @@ void CBackupsDlg::ShowRows(const std::vector<ComparedBackup>& backups) {
             m_backupList.SetItemText(item, static_cast<int>(column), texts[column]);
         }
         m_rowNames.push_back(backups[row].backup.name);
+        m_rowSame.push_back(backups[row].difference && backups[row].difference->Same());
     }
     FitColumns();
-    if (!backups.empty()) m_backupList.SetItemState(0, kSelectedAndFocused, kSelectedAndFocused);
+    if (const std::optional<std::size_t> taken = velmoria::BackupARestoreTakes(backups)) {
+        const int row = static_cast<int>(*taken);
+        m_backupList.SetItemState(row, kSelectedAndFocused, kSelectedAndFocused);
+    }
     UpdateRestoreButton();
+    UpdateStatus();
+}
+
+// What the list shows, then, while the selected backup holds what the note's file holds, that a
+// restore of it would change nothing.
+void CBackupsDlg::UpdateStatus() const {
+    const int row = SelectedRow();
+    const bool same =
+        row >= 0 && static_cast<std::size_t>(row) < m_rowSame.size() && m_rowSame[static_cast<std::size_t>(row)];
+    std::wstring text = m_statusText;
+    if (same) text.append(text.empty() ? L"" : L" ").append(BackupsTexts::kSelectedIsSame);
+    m_status.SetWindowText(text);
 }
 
 std::string CBackupsDlg::StatusText(NoteSlot note, const NoteBackups& found) const {

@@ -13,9 +13,10 @@
 #include "framework/Controls.h"
 #include "framework/MessageMap.h"
 
-// The backups of one note, newest first, each with how it differs from the note's file now. "戻す"
-// puts the selected one back through the core's safe save, so that the content it replaces becomes
-// the note's newest backup; this also rescues a note file that is damaged or gone.
+// The backups of one note, newest first, each with how it differs from the note's file now, the one
+// a restore without a name would take selected. "戻す" puts the selected one back through the core's
+// safe save, so that the content it replaces becomes the note's newest backup; this also rescues a
+// note file that is damaged or gone.
 class CBackupsDlg : public CDialog {
 public:
     // Told the note after each restore that went through.
@@ -45,6 +46,7 @@ private:
     void AddColumns() const;
     void FitColumns() const;
     void UpdateRestoreButton() const;
+    void UpdateStatus() const;
     void Refresh();
     void ShowRows(const std::vector<velmoria::ComparedBackup>& backups);
     void ShowFound(velmoria::NoteSlot note, const velmoria::NoteBackups& found);
@@ -72,6 +74,8 @@ private:
     CStatic m_status;
     CButton m_restore;
     std::vector<std::string> m_rowNames;  // the backup each row of the list shows
+    std::vector<bool> m_rowSame;          // whether it holds what the note's file holds
+    std::wstring m_statusText;            // what the status line says whichever row is selected
     std::optional<RestoreReport> m_lastRestore;
     // Of the unit files' folder and the backup folder inside it, while the dialog is open.
     CFolderWatch m_folderWatch;

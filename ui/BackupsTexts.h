@@ -13,4 +13,8 @@ inline constexpr std::array<std::wstring_view, 3> kColumns = {L"日時", L"フ�
 // After the oldest backup's time: it holds the note as it was before this program first changed it.
 inline constexpr std::wstring_view kOldest = L"(最初の状態)";
 
+// On the status line while the selected backup holds what the note's file holds.
+inline constexpr std::wstring_view kSelectedIsSame =
+    L"選んだバックアップは今のファイルと同じ内容です. 戻しても何も変わりません.";
+
 }  // namespace BackupsTexts

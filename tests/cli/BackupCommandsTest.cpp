@@ -8,6 +8,7 @@
 
 #include "Backups.h"
 #include "CliFixture.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
 
@@ -222,6 +223,32 @@ TEST_F(BackupFolder, RestoresTheNamedBackupOrSaysTheNoteHoldsIt) {
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, velmoria::test::AlreadyRestoredText("UNIT1-20200101-235959.DAT", 1) + "\n" +
                              Run({"show", "--note", "1"}).out);
+    EXPECT_EQ(folder.Entries(kBackups), backups);
+}
+
+// Another program that opens the note's file right after the swap (a game, a virus scanner) does
+// not make the restore look failed: it says what it put back and shows the note from that, and the
+// same command run again finds the note holding it, rather than undoing anything.
+TEST_F(BackupFolder, RestoreReportsWhatItDidWhenTheNoteIsHeldRightAfter) {
+    const Words words = {"restore", "--dir", folder.path(), "--note", "1", "--from", "UNIT1-20200101-235959.DAT"};
+    std::shared_ptr<void> held;
+    velmoria::test::FaultyFileSystem holding({}, [](const std::string&) {});
+    holding.AfterSwap([&](const std::string&) { held = folder.HoldExclusively("UNIT1.DAT"); });
+    const Outcome restored = RunCli(words, holding);
+    ASSERT_TRUE(held) << "the swap was never flushed";
+    EXPECT_EQ(restored.status, 0);
+    EXPECT_EQ(restored.err, "");
+    held.reset();
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
+    EXPECT_EQ(restored.out,
+              velmoria::test::RestoredText("UNIT1-20200101-235959.DAT", 1) + "\n" + Run({"show", "--note", "1"}).out);
+
+    const std::vector<std::string> backups = folder.Entries(kBackups);
+    const Outcome again = RunCli(words);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out.rfind(velmoria::test::AlreadyRestoredText("UNIT1-20200101-235959.DAT", 1) + "\n", 0), 0u)
+        << again.out;
+    EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
     EXPECT_EQ(folder.Entries(kBackups), backups);
 }
 

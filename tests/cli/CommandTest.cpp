@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 #include "CliFixture.h"
 #include "support/UserTexts.h"
@@ -102,7 +104,8 @@ TEST(HelpAndVersion, HelpAfterACommandIsThatCommandsAlone) {
         EXPECT_NE(help.out.find("\n終了コード:\n"
                                 "  0  頼まれたことをすべて行いました\n"
                                 "  1  ノートかバックアップを読み書きできなかったか, 戻すことを断りました\n"
-                                "  2  コマンドラインが正しくありません\n"),
+                                "  2  コマンドラインが正しくありません\n"
+                                "  3  予期しないエラー (メモリ不足など) で止まりました\n"),
                   std::string::npos);
         EXPECT_EQ(RunCli({command.command, "-h"}), help);
     }
@@ -120,6 +123,33 @@ TEST_F(FiveNotes, FileErrorAfterTheOpenIsReportedWithItsKindAndPath) {
         SCOPED_TRACE(testing::PrintToString(line));
         EXPECT_EQ(RunCli(line, fs), (Outcome{1, "", expected}));
         ExpectUntouched();
+    }
+}
+
+// Whatever the program did not foresee ends it with one line on standard error and status 3, never
+// in terminate; nothing is written.
+TEST_F(FiveNotes, UnexpectedFailureEndsInOneLineAndItsOwnStatus) {
+    struct Unexpected {
+        const char* what;
+        velmoria::test::Fault fault;
+        std::string detail;
+    };
+    const std::vector<Unexpected> cases = {
+        {"a standard exception", [](const std::string&) { throw std::runtime_error("out of\nmemory"); },
+         "out of memory"},
+        {"out of memory", [](const std::string&) { throw std::bad_alloc(); }, std::bad_alloc().what()},
+        {"anything else", [](const std::string&) { throw 42; }, ""},
+    };
+    const std::vector<Words> lines = {{"show", "--dir", folder.path(), "--note", "1"},
+                                      {"set", "--dir", folder.path(), "--note", "1", "all.ground=on"}};
+    for (const Unexpected& unexpected : cases) {
+        velmoria::test::FaultyFileSystem fs(velmoria::test::FaultStep::ReadNote, unexpected.fault);
+        for (const Words& line : lines) {
+            SCOPED_TRACE(std::string(unexpected.what) + ": " + testing::PrintToString(line));
+            EXPECT_EQ(RunCli(line, fs),
+                      (Outcome{3, "", ErrorLines({velmoria::test::CliUnexpectedText(unexpected.detail)})}));
+            ExpectUntouched();
+        }
     }
 }
 

@@ -99,11 +99,31 @@ struct Scenario {
     bool Damaged() const { return !Old() || Old()->size() != kUnitFileSize; }
 };
 
-// The backups in `backups` (oldest first) that the keeping rule keeps.
-std::vector<std::string> Kept(std::vector<std::string> backups) {
-    if (backups.size() <= 1 + kNewestBackupsKept) return backups;
-    backups.erase(backups.begin() + 1, backups.end() - static_cast<std::ptrdiff_t>(kNewestBackupsKept));
-    return backups;
+// A backup by its path, with its content.
+using Backup = std::pair<std::string, Content>;
+
+// The backups in `backups` (oldest first) that the keeping rule keeps once the note holds `note`:
+// the oldest, and the nine newest; what goes first is a copy (of the note, the oldest or a newer
+// backup), then the oldest of the rest, of which one more stays while the note holds the oldest's
+// content.
+std::vector<std::string> Kept(std::vector<Backup> backups, const Content& note) {
+    const auto over = [&backups](std::size_t extra) { return backups.size() > 1 + kNewestBackupsKept + extra; };
+    for (std::size_t i = 1; i < backups.size() && over(0);) {
+        const Content& content = backups[i].second;
+        const auto holds = [&content](const Backup& newer) { return newer.second == content; };
+        const bool copy = content == note || content == backups.front().second ||
+                          std::any_of(backups.begin() + static_cast<std::ptrdiff_t>(i) + 1, backups.end(), holds);
+        if (copy) {
+            backups.erase(backups.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    const std::size_t extra = !backups.empty() && backups.front().second == note ? 1 : 0;
+    while (over(extra)) backups.erase(backups.begin() + 1);
+    std::vector<std::string> names;
+    for (const Backup& backup : backups) names.push_back(backup.first);
+    return names;
 }
 
 // Checks what a cut left, and what the next run makes of it.
@@ -113,9 +133,10 @@ public:
         const std::vector<std::string> before = NoteBackups(run.start);
         const bool changes = old_ != Bytes(run.next);
         const bool newestHoldsOld = !before.empty() && FileAt(run.start, before.back()) == old_;
-        std::vector<std::string> afterward = before;
-        if (changes && !run.Damaged() && !newestHoldsOld) afterward.push_back("the new backup");
-        for (const std::string& kept : Kept(afterward)) {
+        std::vector<Backup> afterward;
+        for (const std::string& backup : before) afterward.emplace_back(backup, FileAt(run.start, backup));
+        if (changes && !run.Damaged() && !newestHoldsOld) afterward.emplace_back("the new backup", old_);
+        for (const std::string& kept : Kept(afterward, Bytes(run.next))) {
             if (kept != "the new backup") required_.push_back(kept);
         }
     }
@@ -241,6 +262,23 @@ DiskFiles WithLeftovers() {
     return files;
 }
 
+// WithBackups(10) with copies: the third day's backup holds what the eighth's does, and the
+// fifth's what the save puts in the note.
+DiskFiles WithCopies() {
+    DiskFiles files = WithBackups(10);
+    files[InBackups("UNIT1-20261203-100000.DAT")] = files[InBackups("UNIT1-20261208-100000.DAT")];
+    files[InBackups("UNIT1-20261205-100000.DAT")] = Bytes(kNew);
+    return files;
+}
+
+// WithBackups(2) whose newest backup holds what the note holds, as a save killed right after it
+// named that backup leaves it.
+DiskFiles NewestHoldingTheNote() {
+    DiskFiles files = WithBackups(2);
+    files[InBackups("UNIT1-20261202-100000.DAT")] = Bytes(kOld);
+    return files;
+}
+
 const UnitImage kNewest = PatternImage(12);  // WithBackups(2)'s newest
 const std::string kNewestName = "UNIT1-20261202-100000.DAT";
 const UnitImage kOldest = PatternImage(11);
@@ -262,6 +300,8 @@ std::vector<Scenario> Saves() {
         {"save beside backups", WithBackups(2), kNew, SaveOver(kNew), {}},
         {"save that prunes", WithBackups(10), kNew, SaveOver(kNew), {}},
         {"save over what a killed save left", WithLeftovers(), kNew, SaveOver(kNew), {}},
+        {"save that prunes a copy first", WithCopies(), kNew, SaveOver(kNew), {}},
+        {"save whose newest backup holds the note", NewestHoldingTheNote(), kNew, SaveOver(kNew), {}},
     };
 }
 
@@ -269,6 +309,12 @@ std::vector<Scenario> Restores() {
     return {
         {"restore of the newest backup", WithBackups(2), kNewest, Restore(std::nullopt), {}},
         {"restore of a named backup", WithBackups(2), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
+        // Once its swap is on disk, the backup it put back is a copy of the note and goes: the same
+        // command run again finds no backup of that name and writes nothing, so the run again is
+        // one that names none.
+        {"restore that prunes the copy it restored", WithBackups(10), PatternImage(15),
+         Restore("UNIT1-20261205-100000.DAT"), Restore(std::nullopt)},
+        {"restore of the oldest of ten", WithBackups(10), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
     };
 }
 
@@ -343,6 +389,23 @@ TEST_P(KilledSaveTest, RunAgainKeepsThePromise) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest, testing::ValuesIn(Saves()), ScenarioName);
 INSTANTIATE_TEST_SUITE_P(RestoresOverDamage, KilledSaveTest, testing::ValuesIn(RestoresOverDamage()), ScenarioName);
+
+// A save that finds its backup made already, by a save killed before it put the backup's name on
+// disk, flushes that backup by its name before the swap, as FAT writes a file's folder entry then.
+TEST(PowerLoss, ReusedBackupIsFlushedByItsNameBeforeTheSwap) {
+    DiskModel model(NewestHoldingTheNote());
+    std::vector<std::string> flushedBeforeTheSwap;
+    model.OnStep([&](const std::string& step) {
+        if (step.starts_with("swap in ")) flushedBeforeTheSwap = model.FlushLog();
+    });
+    MessageLog log;
+    ASSERT_TRUE(SaveOver(kNew)(model, log.Sink())) << log.Texts();
+    model.OnStep(nullptr);
+    const std::string reused = "file " + kRoot + "/" + InBackups("UNIT1-20261202-100000.DAT");
+    EXPECT_NE(std::ranges::find(flushedBeforeTheSwap, reused), flushedBeforeTheSwap.end())
+        << testing::PrintToString(flushedBeforeTheSwap);
+    EXPECT_EQ(NoteBackups(model.Visible()).size(), 2u);
+}
 
 // The check is real: without any one of its flushes, a first save breaks the promise somewhere.
 TEST(PowerLoss, EveryFlushOfASaveIsNeeded) {

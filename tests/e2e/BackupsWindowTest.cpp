@@ -235,6 +235,47 @@ TEST_F(BackupsWindowTest, ListsTheNoteLastClickedNewestFirstWithHowEachDiffers) 
     ExpectClosed(dialog);
 }
 
+// The dialog selects the backup that a restore naming none would take: the newest that would
+// change the note's file, or the newest when none would, on opening and after each restore. The
+// status line says so while the selected backup holds what the file holds.
+TEST_F(BackupsWindowTest, SelectsTheBackupARestoreWouldTake) {
+    const std::wstring same = Widen(SelectedIsSameText());
+    // The first note's only backup holds what its file holds, and so does the red note's newest.
+    game.Write(NoteFileName(0), WithFlags(40, kFlagsNow));
+    const UnitImage newest = WithFlags(31, kFlagsNow);
+    game.Write(NoteFileName(kNote), newest);
+    const HWND dialog = OpenBackups();
+    const HWND list = ::GetDlgItem(dialog, IDC_BACKUP_LIST);
+    ASSERT_EQ(Rows(dialog).size(), 1u);
+    EXPECT_EQ(SelectedBackup(dialog), 0);
+    EXPECT_EQ(Status(dialog), same);
+
+    editor->ChooseFromDropDown(::GetDlgItem(dialog, IDC_BACKUP_NOTE), kNote);
+    ASSERT_EQ(Rows(dialog).size(), kFixtureRows.size());
+    EXPECT_EQ(Rows(dialog)[0][2], L"同じ内容");
+    EXPECT_EQ(SelectedBackup(dialog), 1);
+    EXPECT_EQ(Status(dialog), L"");
+    editor->ClickRow(list, 0);
+    EXPECT_EQ(Status(dialog), same);
+
+    // 戻す on the same content writes nothing, and the one that would change the note is selected
+    // again.
+    editor->ClickWindow(::GetDlgItem(dialog, IDOK));
+    EXPECT_EQ(game.Read(NoteFileName(kNote)), Bytes(newest));
+    EXPECT_EQ(Status(dialog), Widen(AlreadyRestoredText("UNIT1-20261217-080000.DAT", kNote)));
+    EXPECT_EQ(SelectedBackup(dialog), 1);
+
+    // Enter puts it back; then the newest, which undoes that, is selected.
+    editor->PressKey(VK_RETURN);
+    EXPECT_EQ(game.Read(NoteFileName(kNote)), Bytes(kSecondNewest));
+    EXPECT_EQ(Status(dialog), Widen(RestoredText("UNIT1-20261216-024500-2.DAT", kNote)));
+    EXPECT_EQ(SelectedBackup(dialog), 0);
+    EXPECT_TRUE(NewBackups().empty());
+
+    editor->PressKey(VK_ESCAPE);
+    ExpectClosed(dialog);
+}
+
 // The ways to restore the selected row.
 struct Restorer {
     const char* name;

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A clock at the start of the year 1 stands before any name's time.
     const std::optional<velmoria::BackupName> next = velmoria::NextBackupName(parsed->slot, parsed, {1, 1, 1, 0, 0, 0});
     if (!next) {
-        // Only a name at the last number in the year 9999 has none after it.
-        FUZZ_CHECK(parsed->sequence == kLastSequence && parsed->stamp.starts_with("9999"));
+        // Only a name at the last number of the last second of the year 9999 has none after it.
+        FUZZ_CHECK(parsed->sequence == kLastSequence && parsed->stamp == "99991231-235959");
         return 0;
     }
     FUZZ_CHECK(*next > *parsed);

@@ -306,6 +306,17 @@ public:
         state_->Done("flush folder " + path_);
     }
 
+    // Puts the file's data on the disk; its name waits for its folder's flush.
+    void FlushFile(std::string_view name) override {
+        state_->ThrowIfDead();
+        const std::optional<Entry> entry = Find(name);
+        if (!entry || entry->folder) throw FileError(FileErrorKind::Generic, FullPath(name), ENOENT);
+        state_->Step();
+        ModelFileData& file = state_->files[entry->index];
+        if (state_->Flush("file " + FullPath(name))) file.onDisk = file.cached;
+        state_->Done("flush " + FullPath(name));
+    }
+
     void Remove(std::string_view name) noexcept override {
         const std::optional<Entry> entry = Find(name);
         if (!entry || entry->folder || !state_->TryStep()) return;

@@ -93,6 +93,11 @@ public:
         plan_.At(kHoldsBackups ? FaultStep::FlushBackupFolder : FaultStep::FlushGameFolder, real_->FullPath(""));
         real_->FlushNames();
     }
+    // Only a backup that a save reuses is flushed by its name: its flush, as when it was written.
+    void FlushFile(std::string_view name) override {
+        plan_.At(FaultStep::FlushBackup, FullPath(name));
+        real_->FlushFile(name);
+    }
     void Remove(std::string_view name) noexcept override { real_->Remove(name); }
 
 protected:
@@ -134,6 +139,7 @@ public:
     void FlushSwap(std::string_view name) override {
         plan_.At(FaultStep::FlushSwap, FullPath(name));
         real_->FlushSwap(name);
+        if (plan_.afterSwap) plan_.afterSwap(FullPath(name));
     }
     void DiscardReplacement(std::string_view name) noexcept override { real_->DiscardReplacement(name); }
 
@@ -154,12 +160,12 @@ Fault Throws(FileErrorKind kind) {
     return [kind](const std::string& path) { throw FileError(kind, path, 0); };
 }
 
-FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{{step}, std::move(fault)} {}
+FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{{step}, std::move(fault), nullptr} {}
 
 FaultyFileSystem::FaultyFileSystem(std::initializer_list<FaultStep> steps, Fault fault)
-    : plan_{steps, std::move(fault)} {}
+    : plan_{steps, std::move(fault), nullptr} {}
 
-FaultyFileSystem::FaultyFileSystem(Fault fault) : plan_{{}, std::move(fault)} {
+FaultyFileSystem::FaultyFileSystem(Fault fault) : plan_{{}, std::move(fault), nullptr} {
     for (const FaultStepInfo& info : kFaultSteps) plan_.steps.push_back(info.step);
 }
 

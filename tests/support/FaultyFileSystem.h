@@ -26,7 +26,7 @@ enum class FaultStep {
     ListBackupFolder,
     CreateBackup,
     WriteBackup,
-    FlushBackup,
+    FlushBackup,  // also the flush by its name of a backup that a save reuses
     CloseBackup,
     RenameBackup,
     FlushBackupFolder,
@@ -82,10 +82,15 @@ public:
     explicit FaultyFileSystem(Fault fault);
     std::unique_ptr<GameFolder> Enter(const std::string& path) override;
 
+    // Runs `then` with the unit file's path each time its swap has been flushed, as another program
+    // that opens the file right after a save would.
+    void AfterSwap(Fault then) { plan_.afterSwap = std::move(then); }
+
     // Runs the fault each time one of its steps is reached.
     struct Plan {
         std::vector<FaultStep> steps;
         Fault fault;
+        Fault afterSwap;
         void At(FaultStep reached, const std::string& path) const {
             if (std::ranges::find(steps, reached) != steps.end()) fault(path);
         }

@@ -130,6 +130,13 @@ std::string TryHelpLine() { return "使い方は 'velmoria-cli --help' で表示
 
 std::string NoBackupsText() { return "バックアップはありません."; }
 
+std::string CliUnexpectedText(std::string_view detail) {
+    if (detail.empty()) return "予期しないエラーで止まりました.";
+    return "予期しないエラーで止まりました: " + std::string(detail);
+}
+
+std::string SelectedIsSameText() { return "選んだバックアップは今のファイルと同じ内容です. 戻しても何も変わりません."; }
+
 std::string UnexpectedErrorText(std::string_view detail) {
     return "予期しないエラーが起きました: " + std::string(detail);
 }

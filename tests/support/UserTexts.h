@@ -65,6 +65,11 @@ std::string FileErrorBoxText(std::string_view failure);
 std::string CliErrorLine(std::string_view problem);
 std::string TryHelpLine();
 std::string NoBackupsText();
+// What velmoria-cli says of a failure it did not foresee, with the failure's own words, if any.
+std::string CliUnexpectedText(std::string_view detail);
+
+// What the backups dialog's status line adds while the selected backup holds what the note holds.
+std::string SelectedIsSameText();
 
 // The framework's texts.
 std::string UnexpectedErrorText(std::string_view detail);

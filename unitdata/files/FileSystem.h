@@ -60,6 +60,9 @@ public:
     virtual bool RenameIfFree(std::string_view from, std::string_view to) = 0;
     // Makes the names in this folder (made, renamed, removed) durable on disk.
     virtual void FlushNames() = 0;
+    // Makes the existing file `name` durable on disk, through a handle opened by that name: its data,
+    // and on Windows what the file system keeps of it, FAT's folder entries above it included.
+    virtual void FlushFile(std::string_view name) = 0;
     virtual void Remove(std::string_view name) noexcept = 0;
 };
 

@@ -367,6 +367,14 @@ public:
 
     void FlushNames() override { FlushDescriptor(fd_.get(), path_); }
 
+    // A descriptor opened for reading flushes the file's data too; the name is the folder's.
+    void FlushFile(std::string_view name) override {
+        Descriptor file(OpenWithoutWaiting(fd_.get(), std::string(name), O_RDONLY | O_NOFOLLOW));
+        if (file.get() < 0) ThrowLastError(FullPath(name));
+        FlushDescriptor(file.get(), FullPath(name));
+        file.Close(FullPath(name));
+    }
+
     void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
 
 private:

@@ -351,6 +351,8 @@ public:
 
     void FlushNames() override { Flush(path_, Entry::Folder); }
 
+    void FlushFile(std::string_view name) override { Flush(Join(Widen(name)), Entry::File); }
+
     void Remove(std::string_view name) noexcept override { DeleteFileW(SystemPath(Join(Widen(name))).c_str()); }
 
 private:

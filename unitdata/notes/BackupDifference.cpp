@@ -65,6 +65,15 @@ std::string DifferenceText(const BackupDifference& difference) {
     return text;
 }
 
+std::optional<std::size_t> BackupARestoreTakes(const std::vector<ComparedBackup>& backups) {
+    if (backups.empty()) return std::nullopt;
+    for (std::size_t at = 0; at < backups.size(); ++at) {
+        const std::optional<BackupDifference>& difference = backups[at].difference;
+        if (difference && difference->usable && !difference->Same()) return at;
+    }
+    return 0;
+}
+
 std::optional<NoteBackups> CompareBackups(const std::string& directory, NoteSlot slot, const MessageSink& sink,
                                           FileSystem& fs) {
     const std::optional<std::vector<BackupFile>> listed = ListBackups(directory, slot, sink, fs);

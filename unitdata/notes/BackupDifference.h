@@ -19,6 +19,9 @@ struct BackupDifference {
     std::vector<Corps> corps{};  // the corps whose flags (対地/航空 bits) differ, in corps order
     bool otherBytes = false;     // some byte other than those flag bits differs
     friend bool operator==(const BackupDifference&, const BackupDifference&) = default;
+
+    // A unit file that holds what the note's file holds: "同じ内容".
+    bool Same() const { return usable && corps.empty() && !otherBytes; }
 };
 
 // A corps differs when the two flag bits of any of its units do, not only of the one the window
@@ -42,6 +45,11 @@ struct NoteBackups {
     // words; then every difference is empty.
     std::optional<NoteMessage> noteUnreadable;
 };
+
+// The position in `backups` (newest first, as NoteBackups holds them) of the one a restore that
+// names none takes: the newest unit file that differs from the note's file, or the newest when none
+// does or the note's file could not be read. Nothing when there are no backups.
+std::optional<std::size_t> BackupARestoreTakes(const std::vector<ComparedBackup>& backups);
 
 // The note's backups, newest first, each compared with the note's file. A note without backups
 // gives an empty list, and its file is not read. A backup folder that cannot be entered or read is

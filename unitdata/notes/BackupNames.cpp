@@ -12,6 +12,7 @@ constexpr std::string_view kPrefix = "UNIT";
 constexpr std::string_view kExtension = ".DAT";
 constexpr std::string_view kDamaged = "-damaged";
 constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+constexpr std::string_view kFirstStamp = "00000101-000000";
 // Past this, a number names no backup: the name after it takes the next second instead.
 constexpr int kLastSequence = 999999;
 
@@ -26,11 +27,6 @@ std::optional<int> CanonicalNumber(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if (std::to_string(value) != text) return std::nullopt;
     return value;
-}
-
-bool IsStamp(std::string_view stamp) {
-    return stamp.size() == kStampLength && AllDigits(stamp.substr(0, 8)) && stamp[8] == '-' &&
-           AllDigits(stamp.substr(9));
 }
 
 // The time as a stamp; each field is held to the digits it has, so that any clock gives a stamp.
@@ -49,9 +45,9 @@ std::string NameOf(NoteSlot slot, std::string_view stamp, std::string_view mark,
     return text.append(kExtension);
 }
 
+// The days of `month` (1 to 12) in `year`, by the Gregorian calendar's leap years.
 int DaysIn(int month, int year) {
     constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 31;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
 }
@@ -62,11 +58,29 @@ int StampField(std::string_view stamp, std::size_t at, std::size_t digits) {
     return value;
 }
 
-// The stamp one second after `stamp`; nothing after the last second of the year 9999. A field past
-// its range (in a name written by hand) counts as at its last value, so the result still sorts after.
+// YYYYMMDD-HHMMSS, read as a time; the fields are not checked.
+LocalTime TimeOf(std::string_view stamp) {
+    return {StampField(stamp, 0, 4), StampField(stamp, 4, 2),  StampField(stamp, 6, 2),
+            StampField(stamp, 9, 2), StampField(stamp, 11, 2), StampField(stamp, 13, 2)};
+}
+
+// A time a clock can show: a month and a day of the calendar, and a time of day. A name with any
+// other (month 13, hour 25, 30 February) was not made by a save, and names no backup.
+bool IsRealTime(const LocalTime& time) {
+    if (time.month < 1 || time.month > 12) return false;
+    if (time.day < 1 || time.day > DaysIn(time.month, time.year)) return false;
+    return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 && time.second >= 0 &&
+           time.second <= 59;
+}
+
+bool IsStamp(std::string_view stamp) {
+    return stamp.size() == kStampLength && AllDigits(stamp.substr(0, 8)) && stamp[8] == '-' &&
+           AllDigits(stamp.substr(9)) && IsRealTime(TimeOf(stamp));
+}
+
+// The stamp one second after `stamp`, a real time; nothing after the last second of the year 9999.
 std::optional<std::string> SecondAfter(std::string_view stamp) {
-    LocalTime time{StampField(stamp, 0, 4), StampField(stamp, 4, 2),  StampField(stamp, 6, 2),
-                   StampField(stamp, 9, 2), StampField(stamp, 11, 2), StampField(stamp, 13, 2)};
+    LocalTime time = TimeOf(stamp);
     struct Field {
         int LocalTime::*value;
         int first;
@@ -122,7 +136,8 @@ std::optional<NoteSlot> BackupSlot(std::string_view name) {
 
 std::optional<BackupName> NextBackupName(NoteSlot slot, const std::optional<BackupName>& newest,
                                          const LocalTime& time) {
-    const BackupName atTime{slot, StampOf(time)};
+    // A clock that shows no real time stands before every name.
+    const BackupName atTime{slot, IsRealTime(time) ? StampOf(time) : std::string(kFirstStamp)};
     if (!newest || newest->stamp < atTime.stamp) return atTime;
     if (newest->sequence < kLastSequence) return BackupName{slot, newest->stamp, newest->sequence + 1};
     const std::optional<std::string> later = SecondAfter(newest->stamp);

@@ -21,7 +21,8 @@ struct BackupName {
 };
 
 // The parts of `name` when it matches the pattern exactly, with every number as this program
-// prints it; nothing else in the backup folder is ever taken for a backup.
+// prints it and a date and time that can be (month 1 to 12, a day its month has, 00:00:00 to
+// 23:59:59); nothing else in the backup folder is ever taken for a backup.
 std::optional<BackupName> ParseBackupName(std::string_view name);
 std::string FormatBackupName(const BackupName& name);
 

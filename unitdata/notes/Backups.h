@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BackupFolder.h"
 #include "BackupNames.h"
+#include "BackupPruning.h"
 #include "FileSystem.h"
 #include "NoteMessages.h"
 #include "NoteSlot.h"
@@ -14,10 +16,8 @@
 
 namespace velmoria {
 
-// Every save keeps the content it replaces in kBackupFolder, under a name BackupNames.h describes.
-// Kept per note after a save: the oldest backup (the note before this program first changed it)
-// and this many of the newest.
-inline constexpr std::size_t kNewestBackupsKept = 9;
+// Every save keeps the content it replaces in kBackupFolder, under a name BackupNames.h describes;
+// what it keeps of a note's backups BackupPruning.h says.
 
 // One backup file, named inside kBackupFolder.
 struct BackupFile {
@@ -26,6 +26,9 @@ struct BackupFile {
 
     friend bool operator==(const BackupFile&, const BackupFile&) = default;
 };
+
+// Backups' contents that an operation has read already, by name, so that it reads none twice.
+using KnownBackups = std::map<std::string, UnitImage>;
 
 // The backups in `directory`'s backup folder, of one note or of every note: by note, each note's
 // oldest first; none when there is no backup folder. A folder that cannot be entered or read is

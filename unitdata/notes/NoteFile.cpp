@@ -131,8 +131,8 @@ bool CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image, co
 
 // Keeps what the save replaces, swaps the new content in and prunes the note's backups.
 bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replaced, const UnitImage& image,
-          const MessageSink& sink, const Clock& clock) {
-    SaveBackups backups(*note->folder, slot);
+          const MessageSink& sink, const Clock& clock, const KnownBackups& known = {}) {
+    SaveBackups backups(*note->folder, slot, &known);
     if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) {
         return Refuse(note, *refusal, sink);
     }
@@ -175,12 +175,12 @@ std::optional<UnitImage> ReadSlotToFollow(const std::string& directory, NoteSlot
 }
 
 bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
-              const MessageSink& sink, FileSystem& fs, const Clock& clock) {
+              const MessageSink& sink, FileSystem& fs, const Clock& clock, const KnownBackups& known) {
     std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
     if (!note) return false;
     // A file of another length cannot hold what was loaded either.
     if (ReadWhole(*note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot), sink);
-    return Save(note, slot, loaded, image, sink, clock);
+    return Save(note, slot, loaded, image, sink, clock, known);
 }
 
 std::optional<Recreated> RecreateSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Backups.h"
 #include "FileSystem.h"
 #include "LocalTime.h"
 #include "NoteMessages.h"
@@ -41,9 +42,10 @@ std::optional<UnitImage> ReadSlotToFollow(const std::string& directory, NoteSlot
 // content this program last read from or wrote to it. The new content is written beside the file,
 // flushed and swapped in, so the file is always either the old content or the new one. The content
 // it replaces is first kept as a backup (Backups.h), named by `clock`'s time; when that cannot be
-// done, nothing is written and `sink` is told why.
+// done, nothing is written and `sink` is told why. The backups in `known` are not read again.
 bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
-              const MessageSink& sink, FileSystem& fs = NativeFileSystem(), const Clock& clock = CurrentLocalTime);
+              const MessageSink& sink, FileSystem& fs = NativeFileSystem(), const Clock& clock = CurrentLocalTime,
+              const KnownBackups& known = {});
 
 // What RecreateSlot did.
 struct Recreated {

@@ -60,25 +60,27 @@ std::optional<Restored> RestoreSlot(const std::string& directory, NoteSlot slot,
         }
         const std::optional<Recreated> recreated = RecreateSlot(directory, slot, chosen->content, sink, fs, clock);
         if (!recreated) return std::nullopt;
-        return Restored{chosen->name, true, recreated->keptAs};
+        return Restored{chosen->name, true, recreated->keptAs, chosen->content};
     }
     // Past the backups that hold what the note holds already (the restore before this one, or
     // one cut short after its backup), to the newest that would change it.
+    KnownBackups read{{chosen->name, chosen->content}};
     for (std::size_t i = 1; i < candidates->size() && chosen->content == current; ++i) {
         std::optional<Chosen> older = ReadChosen(directory, slot, (*candidates)[i], sink, fs);
         if (!older) return std::nullopt;
+        read.emplace(older->name, older->content);
         if (older->content != current) chosen = std::move(older);
     }
     if (chosen->content == current) {
         // Written by a restore that was killed before its swap reached the disk, perhaps: this one
         // says it is done only once it is.
         if (!FlushSlot(directory, slot, sink, fs)) return std::nullopt;
-        return Restored{chosen->name, false};
+        return Restored{chosen->name, false, std::nullopt, chosen->content};
     }
     // Saved only while the file still holds what was read above, as another program may have
     // written it since.
-    if (!SaveSlot(directory, slot, chosen->content, current, sink, fs, clock)) return std::nullopt;
-    return Restored{chosen->name, true};
+    if (!SaveSlot(directory, slot, chosen->content, current, sink, fs, clock, read)) return std::nullopt;
+    return Restored{chosen->name, true, std::nullopt, chosen->content};
 }
 
 }  // namespace velmoria

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "UnitImage.h"
+
 namespace velmoria {
 
 // What a restore put back.
@@ -12,6 +14,9 @@ struct Restored {
     // The name, inside the backup folder, under which the content of a note file that was no unit
     // file went before the backup replaced it; empty when there was none.
     std::optional<std::string> keptAs = std::nullopt;
+    // What the note's file holds now: the backup's content. A report shows it from here, as the file
+    // may already be another program's to hold.
+    UnitImage content{};
 
     friend bool operator==(const Restored&, const Restored&) = default;
 };

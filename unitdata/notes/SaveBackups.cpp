@@ -1,21 +1,20 @@
 #include "SaveBackups.h"
 
-#include <ranges>
-
 #include "FileError.h"
 #include "WholeImage.h"
 
 namespace velmoria {
 namespace {
 
-bool NewestHolds(Folder& backups, const std::vector<BackupFile>& existing, const UnitImage& content) {
-    if (existing.empty()) return false;
-    const std::string& newest = existing.back().name;
+// A backup's content; nothing when it is no unit file or cannot be read, as such a backup holds
+// nothing a save could rely on.
+std::optional<UnitImage> ReadContent(Folder& backups, const std::string& name) {
     try {
-        const std::unique_ptr<ReadableFile> file = backups.OpenForReading(newest);
-        return file && ReadWholeImage(*file, backups.FullPath(newest)) == content;
+        const std::unique_ptr<ReadableFile> file = backups.OpenForReading(name);
+        if (!file) return std::nullopt;
+        return ReadWholeImage(*file, backups.FullPath(name));
     } catch (const FileError&) {
-        return false;  // an unreadable backup holds nothing: a new one is made
+        return std::nullopt;
     }
 }
 
@@ -65,13 +64,37 @@ std::optional<NoteMessage> SaveBackups::KeepBeforeSwap(const UnitImage& replaced
         }
         return std::nullopt;
     }
+    noteAfterSwap_ = replacement;
     const auto keep = [&] {
         listed_ = BackupsIn(*backups_, slot_);
-        if (!NewestHolds(*backups_, listed_, replaced)) {
-            listed_.push_back({slot_, WriteBackup(*backups_, slot_, listed_, replaced, clock())});
+        ReadContents();
+        if (!contents_.empty() && contents_.back() == replaced) {
+            // Made by a save killed before it put the name on disk, perhaps: the swap relies on it
+            // only once it is flushed by its name, which on FAT writes its folder's entry too.
+            backups_->FlushFile(listed_.back().name);
+            return;
         }
+        listed_.push_back({slot_, WriteBackup(*backups_, slot_, listed_, replaced, clock())});
+        contents_.push_back(replaced);
     };
     return KeepDurably(keep);
+}
+
+// Each backup is read once: all of them where the save may prune, else only the newest, which
+// tells whether a new backup is needed.
+void SaveBackups::ReadContents() {
+    contents_.assign(listed_.size(), std::nullopt);
+    const bool mayPrune = listed_.size() >= 1 + kNewestBackupsKept;
+    const std::size_t from = mayPrune || listed_.empty() ? 0 : listed_.size() - 1;
+    for (std::size_t at = from; at < listed_.size(); ++at) contents_[at] = ContentOf(listed_[at].name);
+}
+
+std::optional<UnitImage> SaveBackups::ContentOf(const std::string& name) const {
+    if (known_) {
+        const auto read = known_->find(name);
+        if (read != known_->end()) return read->second;
+    }
+    return ReadContent(*backups_, name);
 }
 
 std::optional<NoteMessage> SaveBackups::KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced,
@@ -106,8 +129,7 @@ std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>&
 
 void SaveBackups::PruneAfterSwap() noexcept {
     if (listed_.size() <= 1 + kNewestBackupsKept) return;
-    const auto between = std::ranges::subrange(listed_.begin() + 1, listed_.end() - kNewestBackupsKept);
-    for (const BackupFile& backup : between) backups_->Remove(backup.name);
+    for (std::size_t at : BackupsToPrune(contents_, noteAfterSwap_)) backups_->Remove(listed_[at].name);
 }
 
 }  // namespace velmoria

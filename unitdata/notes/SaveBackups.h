@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BackupPruning.h"
 #include "Backups.h"
 #include "FileSystem.h"
 #include "LocalTime.h"
@@ -22,11 +23,14 @@ namespace velmoria {
 // only NoteFile.cpp uses it.
 class SaveBackups {
 public:
-    SaveBackups(GameFolder& folder, NoteSlot slot) : folder_(folder), slot_(slot) {}
+    // The backups in `known`, which must outlive this, are taken as they were read, not read again.
+    SaveBackups(GameFolder& folder, NoteSlot slot, const KnownBackups* known = nullptr)
+        : folder_(folder), slot_(slot), known_(known) {}
 
     // Keeps `replaced` as the note's newest backup, on disk, unless `replacement` is the same
-    // content or the newest backup already holds it; also clears a backup left half-made by a
-    // killed save. Returns why nothing may be saved when the backup cannot be made.
+    // content or the newest backup already holds it (then that one is flushed by its name); also
+    // clears a backup left half-made by a killed save. Returns why nothing may be saved when the
+    // backup cannot be made.
     std::optional<NoteMessage> KeepBeforeSwap(const UnitImage& replaced, const UnitImage& replacement,
                                               const Clock& clock);
     // Keeps `replaced`, the content of a note file that is no unit file, on disk under a name that
@@ -34,7 +38,8 @@ public:
     // when it cannot be kept.
     std::optional<NoteMessage> KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced, const Clock& clock);
     const std::optional<std::string>& keptAs() const { return keptAs_; }
-    // After a successful swap: removes the note's backups between the oldest and the newest kept.
+    // After a successful swap: removes the note's backups that BackupsToPrune lets go, from what
+    // KeepBeforeSwap read of them.
     void PruneAfterSwap() noexcept;
 
 private:
@@ -44,8 +49,15 @@ private:
 
     GameFolder& folder_;
     NoteSlot slot_;
+    const KnownBackups* known_;
     std::unique_ptr<Folder> backups_;
+    void ReadContents();
+    std::optional<UnitImage> ContentOf(const std::string& name) const;
+
     std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
+    // Each listed backup's content, nothing for one no unit file or not read.
+    std::vector<std::optional<UnitImage>> contents_;
+    UnitImage noteAfterSwap_{};
     std::optional<std::string> keptAs_;
 };
 
