@@ -55,10 +55,7 @@ TEST_F(DosBoxWindowTest, BoxesFollowTheGamesCopyAndAChangeKeepsItsBytes) {
     editor->ClickControl(IDC_CAVALRY_AIR);
     editor->ClickControl(IDOK);
     ExpectNoBox();
-    UnitImage expected = kGameSave;
-    const CorpsFlags cavalry = ReadCorpsFlags(kGameSave, Corps::Cavalry);
-    ApplyCorpsFlags(expected, Corps::Cavalry, {cavalry.ground, !cavalry.air});
-    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(expected));
+    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(WithAirTurnedOver(kGameSave, Corps::Cavalry)));
     EXPECT_EQ(BackupContents(game), FileContents{Bytes(kGameSave)});
 }
 

@@ -143,10 +143,7 @@ TEST_F(FollowWindowTest, ChangeAfterFollowingSavesOverTheOtherProgramsContent) {
     editor->ClickControl(IDOK);
     ExpectNoBox();
 
-    UnitImage expected = kGameSaved;
-    const CorpsFlags shown = ReadCorpsFlags(kGameSaved, Corps::DragonKnights);
-    ApplyCorpsFlags(expected, Corps::DragonKnights, {shown.ground, !shown.air});
-    EXPECT_EQ(game.Read(NoteFileName(kShown)), Bytes(expected));
+    EXPECT_EQ(game.Read(NoteFileName(kShown)), Bytes(WithAirTurnedOver(kGameSaved, Corps::DragonKnights)));
     bool keptTheGamesContent = false;
     for (const std::vector<std::uint8_t>& backup : BackupContents(game))
         keptTheGamesContent |= backup == Bytes(kGameSaved);

@@ -22,6 +22,12 @@ UnitImage WithFlags(std::uint8_t seed, const CorpsFlagSet& flags) {
     return image;
 }
 
+UnitImage WithAirTurnedOver(UnitImage image, Corps corps) {
+    const CorpsFlags shown = ReadCorpsFlags(image, corps);
+    ApplyCorpsFlags(image, corps, {.ground = shown.ground, .air = !shown.air});
+    return image;
+}
+
 UnitImage ShowingFlags(std::uint8_t seed, const CorpsFlagSet& shown) {
     UnitImage image = PatternImage(seed);
     for (Corps corps : kAllCorps) {

@@ -28,4 +28,8 @@ UnitImage WithFlags(std::uint8_t seed, const CorpsFlagSet& flags);
 // units of a corps mostly disagree with what the window shows.
 UnitImage ShowingFlags(std::uint8_t seed, const CorpsFlagSet& shown);
 
+// `image` as the window saves it after a click on `corps`'s 航空 box: that corps's shown flags, with
+// 航空 turned over, in every one of its units.
+UnitImage WithAirTurnedOver(UnitImage image, Corps corps);
+
 }  // namespace velmoria::test
