@@ -79,7 +79,9 @@ public:
     virtual std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) = 0;
     // Starts the new content of `name` beside it, under TemporaryName(name). On POSIX it takes the
     // owner and permissions `name` has; on Windows, and where `name` is missing, it is a new
-    // file's. RenameIfFree then puts in the content of a missing file without replacing anything.
+    // file's. RenameIfFree then puts in the content of a missing file without replacing anything;
+    // on POSIX, until then no other restore of that missing file can write or name it (it waits up
+    // to kHeldSwapPatience for this one to end).
     virtual std::unique_ptr<NewFile> CreateReplacement(std::string_view name) = 0;
     // Swaps the closed replacement in for `name` in one step, as the end of a save that read
     // `expected` from `name` through `target`, its hold on the file. No hold keeps every other

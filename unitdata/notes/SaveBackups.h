@@ -46,14 +46,14 @@ private:
     // Makes the backup folder, clears what a killed save left half-made there, lets `keep` write,
     // and puts every name `keep` relies on on disk.
     std::optional<NoteMessage> KeepDurably(const std::function<void()>& keep);
+    // Fills contents_ for listed_, each backup read once.
+    void ReadContents();
+    std::optional<UnitImage> ContentOf(const std::string& name) const;
 
     GameFolder& folder_;
     NoteSlot slot_;
     const KnownBackups* known_;
     std::unique_ptr<Folder> backups_;
-    void ReadContents();
-    std::optional<UnitImage> ContentOf(const std::string& name) const;
-
     std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
     // Each listed backup's content, nothing for one no unit file or not read.
     std::vector<std::optional<UnitImage>> contents_;
