@@ -100,6 +100,18 @@ TEST(BackupName, OnlyTheExactPatternNamesANote) {
     EXPECT_EQ(DamagedNoteName(-1, {2026, 12, 16, 2, 45, 0}, 2), "UNIT-1-20261216-024500-damaged-2.DAT");
 }
 
+// The window shows a backup's time from these parts, never from the name's own digits.
+TEST(BackupName, CarriesItsTimeAndNumber) {
+    const std::optional<BackupName> numbered = ParseBackupName("UNIT3-20280229-230507-12.DAT");
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(BackupTime(*numbered), (LocalTime{2028, 2, 29, 23, 5, 7}));
+    EXPECT_EQ(numbered->sequence, 12);
+    const std::optional<BackupName> first = ParseBackupName("UNIT0-00000101-000000.DAT");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(BackupTime(*first), (LocalTime{0, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(first->sequence, 1);
+}
+
 TEST_F(BackupTest, SaveKeepsWhatItReplacesUnderTheSavesTime) {
     folder.Write("UNIT1.DAT", PatternImage(1));
     ASSERT_TRUE(SaveOver(1, PatternImage(2)));
