@@ -157,14 +157,15 @@ void CUnitEditorDlg::OnChange() {
         AfxGetApp()->MessageBox(std::wstring(UnitEditorTexts::kNothingLoaded));
         return;
     }
-    for (Corps corps : kAllCorps) velmoria::ApplyCorpsFlags(m_image, corps, CheckedFlags(corps));
+    velmoria::WriteShownFlags(m_image, CheckedFlags());
     if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, ApplicationMessages(), m_fileSystem))
         m_onDisk = m_image;
 }
 
 void CUnitEditorDlg::ShowCorpsFlags() const {
+    const velmoria::CorpsFlagSet shown = velmoria::ReadShownFlags(m_image);
     for (Corps corps : kAllCorps) {
-        const CorpsFlags flags = velmoria::ReadCorpsFlags(m_image, corps);
+        const CorpsFlags& flags = shown[CorpsIndex(corps)];
         for (const FlagInfo& flag : kFlagTable) {
             m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].SetCheck(flags.*flag.member ? BST_CHECKED
                                                                                           : BST_UNCHECKED);
@@ -179,12 +180,15 @@ void CUnitEditorDlg::ClearCorpsFlags() const {
 }
 
 // Any state but unchecked counts as set.
-CorpsFlags CUnitEditorDlg::CheckedFlags(Corps corps) const {
-    CorpsFlags flags;
-    for (const FlagInfo& flag : kFlagTable) {
-        flags.*flag.member = m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].GetCheck() != BST_UNCHECKED;
+velmoria::CorpsFlagSet CUnitEditorDlg::CheckedFlags() const {
+    velmoria::CorpsFlagSet checked{};
+    for (Corps corps : kAllCorps) {
+        for (const FlagInfo& flag : kFlagTable) {
+            checked[CorpsIndex(corps)].*flag.member =
+                m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].GetCheck() != BST_UNCHECKED;
+        }
     }
-    return flags;
+    return checked;
 }
 
 bool CUnitEditorDlg::OnAppMessage(UINT message) {

@@ -49,7 +49,7 @@ private:
     void FillNoteList() const;
     void ShowCorpsFlags() const;
     void ClearCorpsFlags() const;
-    velmoria::CorpsFlags CheckedFlags(velmoria::Corps corps) const;
+    velmoria::CorpsFlagSet CheckedFlags() const;
 
     static const std::array<CommandEntry<CUnitEditorDlg>, 1> kCommandMap;
     static const std::array<NotifyEntry<CUnitEditorDlg>, 1> kNotifyMap;

@@ -12,7 +12,7 @@
 namespace velmoria::cli::test {
 
 using Words = std::vector<std::string>;
-using velmoria::test::CorpsFlagSet;
+using velmoria::CorpsFlagSet;
 using velmoria::test::FlagByte;
 using velmoria::test::WithFlags;
 

@@ -105,7 +105,7 @@ TEST_F(EditorWindowTest, ChangeWritesTheBoxesIntoEveryUnitOfEachCorps) {
     ExpectNoBox();
 
     UnitImage expected = kNotes[2];
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[2], corps));
+    WriteShownFlags(expected, ReadShownFlags(kNotes[2]));
     const CorpsFlags shown = ReadCorpsFlags(kNotes[2], Corps::DragonKnights);
     ApplyCorpsFlags(expected, Corps::DragonKnights, {shown.ground, !shown.air});
     EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(expected));
@@ -134,7 +134,7 @@ TEST_F(EditorWindowTest, ChangeSavesToTheRowLastClickedNotTheRowSelectedByKeys) 
     editor->ClickControl(IDC_ENGINEERS_AIR);
     editor->ClickControl(IDOK);
     UnitImage expected = kNotes[0];
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[0], corps));
+    WriteShownFlags(expected, ReadShownFlags(kNotes[0]));
     ApplyCorpsFlags(expected, Corps::Engineers, {false, true});
     EXPECT_TRUE(WaitFor([&] { return game.Read("UNIT0.DAT") == Bytes(expected); }));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
@@ -181,7 +181,7 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsFollowedNotOverwritten) {
     editor->ClickControl(IDOK);
     ExpectNoBox();
     UnitImage expected = kNotes[3];
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[3], corps));
+    WriteShownFlags(expected, ReadShownFlags(kNotes[3]));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(expected));
 }
 
