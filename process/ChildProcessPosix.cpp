@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ChildSystem.h"
+#include "FileDescriptor.h"
 
 extern char** environ;
 
@@ -22,22 +23,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& what, int error) {
     throw std::runtime_error(what + ": " + std::strerror(error));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // A pipe whose read end stays with this process; the write end becomes one of the child's streams.
 struct Pipe {

@@ -16,6 +16,7 @@
 #include "FileError.h"
 #include "FileSystem.h"
 #include "WideText.h"
+#include "Win32Handle.h"
 
 namespace velmoria {
 namespace {
@@ -64,33 +65,10 @@ std::wstring SystemPath(std::wstring path) {
 // access rights never waits and is never refused for sharing; when even that fails, the entry
 // counts as a file, and the open that follows is refused instead.
 bool IsDiskFile(const std::wstring& systemPath) {
-    const HANDLE handle = CreateFileW(systemPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return true;
-    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-    CloseHandle(handle);
-    return disk;
+    const Win32Handle handle(CreateFileW(systemPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return !handle || GetFileType(handle.get()) == FILE_TYPE_DISK;
 }
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-    // Closes now, so that a failing close can be reported.
-    void Close(const std::wstring& path) {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        if (!CloseHandle(handle)) ThrowLastError(path);
-    }
-
-private:
-    HANDLE handle_;
-};
 
 class Win32ReadableFile final : public ReadableFile {
 public:
@@ -118,7 +96,7 @@ public:
     }
 
 private:
-    Handle handle_;
+    Win32Handle handle_;
     std::wstring path_;
 };
 
@@ -138,10 +116,13 @@ public:
         if (!FlushFileBuffers(handle_.get())) ThrowLastError(path_);
     }
 
-    void Close() override { handle_.Close(path_); }
+    // Closed now, so that a failing close is reported.
+    void Close() override {
+        if (!handle_.Close()) ThrowLastError(path_);
+    }
 
 private:
-    Handle handle_;
+    Win32Handle handle_;
     std::wstring path_;
 };
 
@@ -208,7 +189,7 @@ HANDLE OpenToFlush(const std::wstring& path, Entry entry) {
 }
 
 void Flush(const std::wstring& path, Entry entry) {
-    Handle handle(OpenToFlush(path, entry));
+    Win32Handle handle(OpenToFlush(path, entry));
     if (!FlushFileBuffers(handle.get())) {
         const DWORD error = GetLastError();
         // A folder on a network share has no flush of its own; its files' flushes are all there is.
@@ -216,7 +197,7 @@ void Flush(const std::wstring& path, Entry entry) {
             entry == Entry::Folder && (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED);
         if (!unflushableFolder) Throw(error, path);
     }
-    handle.Close(path);
+    if (!handle.Close()) ThrowLastError(path);
 }
 
 class Win32Folder final : public GameFolder {
@@ -393,10 +374,10 @@ std::wstring FullFolderPath(std::wstring folder) {
 // current, for the right to traverse it, so that a folder it may not enter is refused here and not
 // at each of its files.
 bool MayEnter(const std::wstring& path) {
-    const Handle folder(CreateFileW(path.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (folder.get() == INVALID_HANDLE_VALUE) return false;
+    const Win32Handle folder(CreateFileW(path.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return false;
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(folder.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
