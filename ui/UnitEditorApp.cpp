@@ -10,17 +10,6 @@
 #include "UnitEditorTexts.h"
 #include "WideText.h"
 
-namespace {
-
-// The executable's folder: its path cut at the last backslash. A program at a drive's root gets
-// the bare drive, which the file layer reads as that drive's root.
-std::string ProgramFolder() {
-    const std::wstring path = velmoria::ExecutablePath();
-    return velmoria::Narrow(path.substr(0, path.find_last_of(L'\\')));
-}
-
-}  // namespace
-
 BOOL CUnitEditorApp::InitInstance() {
     // Registers the list-view class that the main dialog's template names.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
@@ -31,7 +20,7 @@ BOOL CUnitEditorApp::InitInstance() {
     // The program works in its own folder, beside the unit files: it is made current once, for the
     // whole run, so that nothing the process does names a file elsewhere. A folder the system refuses
     // is reported by the first load that needs it.
-    const std::string programFolder = ProgramFolder();
+    const std::string programFolder = velmoria::Narrow(velmoria::ExecutableFolder());
     ::SetCurrentDirectoryW(velmoria::Widen(programFolder + "\\").c_str());
 
     // The dialog stops being the main window as it goes, whether DoModal returns or throws.

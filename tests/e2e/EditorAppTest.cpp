@@ -76,7 +76,7 @@ TEST_P(ReportExceptionTest, ShowsItsTextWithTheProgramsNameAndTheStopIcon) {
     const std::optional<BoxContent> box = BoxShownBy([] { AfxGetApp()->ReportException(GetParam().error); });
     ASSERT_TRUE(box.has_value()) << "no box appeared";
     EXPECT_EQ(box->text, GetParam().text);
-    EXPECT_EQ(box->caption, std::filesystem::path(ExecutablePath()).stem().wstring());
+    EXPECT_EQ(box->caption, ExecutableStem());
     EXPECT_EQ(box->icon, ::LoadIconW(nullptr, IDI_HAND));
 }
 
@@ -156,8 +156,8 @@ TEST(EditorApp, MakesTheProgramsFolderCurrent) {
     });
     EXPECT_FALSE(AfxGetApp()->InitInstance());
     user.join();
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(),
-                                            std::filesystem::path(ExecutablePath()).parent_path()));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(std::filesystem::current_path(), std::filesystem::path(ExecutableFolder())));
 }
 
 }  // namespace
