@@ -86,7 +86,7 @@ void AwaitEnd(pid_t pid, std::chrono::milliseconds limit) {
     }
 }
 
-class PosixChild final : public ChildProcess::System {
+class PosixChild final : public ChildSystem {
 public:
     explicit PosixChild(pid_t pid) : pid_(pid) {}
 
@@ -118,9 +118,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,
-                                                 const std::vector<std::string>& arguments, const ChildOptions& options,
-                                                 CapturedStreams& captured) {
+std::unique_ptr<ChildSystem> StartChild(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                        const ChildOptions& options, CapturedStreams& captured) {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
