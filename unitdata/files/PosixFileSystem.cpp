@@ -1,6 +1,6 @@
 // The file layer on Linux and macOS: names are looked up relative to the folder's descriptor, the
 // transfer is guarded by an exclusive flock, and the new content is swapped in with renameat. A
-// symbolic unit file is followed, so that the file it names is the one replaced.
+// symbolic link is followed, so that the file it names is the one replaced.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>  // renameat2 on Linux
@@ -160,7 +160,7 @@ private:
     std::string path_;
 };
 
-// Where a file really lives. A symbolic link is followed to its target, so that a save replaces the
+// Where a file really lives. A symbolic link is followed to its target, so that a swap replaces the
 // file the link points to, writes the replacement in that file's folder, and the link stays a link.
 class Place {
 public:
@@ -266,7 +266,7 @@ public:
         const std::string temp = TemporaryName(place.name());
         const int fd = CreateRegularFile(place.folder(), temp, 0600, place.Path(temp));
         auto file = std::make_unique<PosixNewFile>(fd, place.Path(temp));
-        // The swapped-in file keeps the owner, group and permissions the unit file had. Only a
+        // The swapped-in file keeps the owner, group and permissions the file it replaces had. Only a
         // privileged user may give a file away; for anyone else it stays theirs. The owner is set
         // first, as a change of owner clears the set-id bits.
         if (::fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) ThrowLastError(place.Path(temp));
@@ -373,7 +373,7 @@ private:
     // The replacement of a file that is missing, with the permissions of any new file. No lock on
     // the file itself serialises two restores of a missing file, so the temporary file is locked
     // from its making until it is named or discarded: another restore waits for that, and neither
-    // can write into or name the other's half-written file. One left by a killed save, locked by
+    // can write into or name the other's half-written file. One left by a killed process, locked by
     // nobody, goes first, as it keeps the permissions it was made with.
     std::unique_ptr<NewFile> CreateFresh(const Place& place) {
         const std::string temp = TemporaryName(place.name());

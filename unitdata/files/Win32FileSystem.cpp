@@ -138,7 +138,7 @@ ULONGLONG PatienceEnd() { return GetTickCount64() + static_cast<ULONGLONG>(kHeld
 enum class Recheck { StillHeld, Unchanged, Changed };
 
 // Takes the file exclusively for a moment, after another program held it, and compares it with what
-// it held when the save let go of it. A file that is gone has changed too.
+// it held when the swap let go of it. A file that is gone has changed too.
 Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& path,
                          const std::vector<std::uint8_t>& held) {
     const HANDLE handle =
@@ -149,8 +149,8 @@ Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& pat
 }
 
 // Moves `from` over `to` (`path` in reports). While another program holds `to`, the move waits and is
-// tried again, but with `held` only once `to` is free and still holds it: the holder may be the game
-// writing the note, and what it wrote must not be replaced. Returns false when `to` changed; throws
+// tried again, but with `held` only once `to` is free and still holds it: the holder may be another
+// program writing the file, and what it wrote must not be replaced. Returns false when `to` changed; throws
 // the refusal once kHeldSwapPatience is spent.
 bool MoveUnlessChanged(const std::wstring& from, const std::wstring& to, const std::wstring& path,
                        const std::optional<std::vector<std::uint8_t>>& held) {
