@@ -6,6 +6,7 @@
 
 #include "FileError.h"
 #include "ModulePath.h"
+#include "NoteMessages.h"
 #include "UnitEditorDlg.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
@@ -24,10 +25,14 @@ BOOL CUnitEditorApp::InitInstance() {
     ::SetCurrentDirectoryW(velmoria::Widen(programFolder + "\\").c_str());
 
     // The dialog stops being the main window as it goes, whether DoModal returns or throws.
-    CUnitEditorDlg dialog(m_fileSystem, programFolder);
+    // Each message the core reports is shown in the application's message box.
+    const auto showMessage = [this](const velmoria::NoteMessage& message) {
+        MessageBox(velmoria::Widen(message.text));
+    };
+    CUnitEditorDlg dialog(m_fileSystem, programFolder, showMessage);
     m_pMainWnd = &dialog;
     dialog.DoModal();
-    // The dialog was the whole run: end the process rather than enter a message loop.
+    // The dialog was the whole run; AfxWinMain goes on to ExitInstance whatever this says.
     return FALSE;
 }
 
@@ -43,8 +48,4 @@ void CUnitEditorApp::ReportException(std::exception_ptr error) const {
     } catch (...) {
         CWinApp::ReportException(std::current_exception());
     }
-}
-
-velmoria::MessageSink ApplicationMessages() {
-    return [](const velmoria::NoteMessage& message) { AfxGetApp()->MessageBox(velmoria::Widen(message.text)); };
 }

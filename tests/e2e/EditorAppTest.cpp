@@ -135,7 +135,9 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
         WaitFor(iconShown);
         ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
-    CUnitEditorDlg dialog(NativeFileSystem(), Utf8FromPath(std::filesystem::temp_directory_path()));
+    // Nothing is loaded: no note is clicked.
+    const auto noMessage = [](const NoteMessage& message) { ADD_FAILURE() << message.text; };
+    CUnitEditorDlg dialog(NativeFileSystem(), Utf8FromPath(std::filesystem::temp_directory_path()), noMessage);
     dialog.DoModal();
     user.join();
     EXPECT_EQ(dragged, appIcon);
