@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <limits>
 
 #include "Backups.h"
+#include "LocalClock.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
@@ -110,6 +113,14 @@ TEST(BackupName, CarriesItsTimeAndNumber) {
     ASSERT_TRUE(first);
     EXPECT_EQ(BackupTime(*first), (LocalTime{0, 1, 1, 0, 0, 0}));
     EXPECT_EQ(first->sequence, 1);
+}
+
+// A backup's name is made from the local time; a moment the system's calendar cannot hold is said
+// to be so, never handed on as a time.
+TEST(LocalClock, SaysWhenTheSystemCannotPutAMomentIntoLocalTime) {
+    std::tm parts{};
+    EXPECT_TRUE(ToLocalTime(0, parts));
+    EXPECT_FALSE(ToLocalTime(std::numeric_limits<std::time_t>::max(), parts));
 }
 
 TEST_F(BackupTest, SaveKeepsWhatItReplacesUnderTheSavesTime) {
