@@ -9,6 +9,7 @@
 // flushed through a handle of its own as well, which NTFS and Wine honour and FAT passes to the disk.
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,12 @@ bool IsDiskFile(const std::wstring& systemPath) {
     return !handle || GetFileType(handle.get()) == FILE_TYPE_DISK;
 }
 
+// ReadFile and WriteFile move at most a DWORD's count of bytes a call; the content a restore keeps of a
+// damaged note may be larger, 4 GiB or more, and goes in pieces of this size.
+constexpr std::size_t kLargestChunk = std::size_t{1} << 30;
+
+DWORD Chunk(std::size_t left) { return static_cast<DWORD>(std::min(left, kLargestChunk)); }
+
 class Win32ReadableFile final : public ReadableFile {
 public:
     Win32ReadableFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
@@ -85,8 +92,7 @@ public:
         std::size_t done = 0;
         while (done < buffer.size()) {
             DWORD got = 0;
-            if (!ReadFile(handle_.get(), buffer.data() + done, static_cast<DWORD>(buffer.size() - done), &got,
-                          nullptr)) {
+            if (!ReadFile(handle_.get(), buffer.data() + done, Chunk(buffer.size() - done), &got, nullptr)) {
                 ThrowLastError(path_);
             }
             if (got == 0) break;
@@ -105,11 +111,13 @@ public:
     Win32NewFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
 
     void Write(std::span<const std::uint8_t> bytes) override {
-        DWORD put = 0;
-        if (!WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
-            ThrowLastError(path_);
+        while (!bytes.empty()) {
+            const DWORD chunk = Chunk(bytes.size());
+            DWORD put = 0;
+            if (!WriteFile(handle_.get(), bytes.data(), chunk, &put, nullptr)) ThrowLastError(path_);
+            if (put != chunk) throw FileError(FileErrorKind::DiskFull, Narrow(path_), ERROR_DISK_FULL);
+            bytes = bytes.subspan(put);
         }
-        if (put != bytes.size()) throw FileError(FileErrorKind::DiskFull, Narrow(path_), ERROR_DISK_FULL);
     }
 
     void Flush() override {
