@@ -108,8 +108,9 @@ void CUnitEditorDlg::AddSystemMenuEntries() const {
     }
 }
 
+// Where the system cannot make the font, the controls keep the template's.
 void CUnitEditorDlg::ApplyControlFont() {
-    m_font.CreatePointFont(UnitEditorTexts::kFontPointTenths, std::wstring(UnitEditorTexts::kFontFace));
+    if (!m_font.CreatePointFont(UnitEditorTexts::kFontPointTenths, std::wstring(UnitEditorTexts::kFontFace))) return;
     const HFONT font = m_font.GetSafeHandle();
     m_noteList.SetFont(font);
     for (const CButton& group : m_groups) group.SetFont(font);
