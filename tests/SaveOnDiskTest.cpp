@@ -18,6 +18,7 @@
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -206,12 +207,7 @@ TEST(SafeSaveOnDisk, SwapAfterAnotherProgramHeldTheFileGoesOnlyOverWhatWasLoaded
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"a holder that writes",
-         PatternImage(3),
-         false,
-         PatternImage(3),
-         {"UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. "
-          "ノートをクリックして読み込み直してください."}},
+        {"a holder that writes", PatternImage(3), false, PatternImage(3), {test::ChangedOnDiskText(1)}},
         {"a holder that reads", std::nullopt, true, PatternImage(2), {}},
     };
     for (const Case& holderCase : cases) {
