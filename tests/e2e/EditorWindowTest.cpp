@@ -140,23 +140,6 @@ TEST_F(EditorWindowTest, ChangeSavesToTheRowLastClickedNotTheRowSelectedByKeys) 
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
 }
 
-TEST_F(EditorWindowTest, MissingNoteIsReportedAndItsBoxesCleared) {
-    ClickNote(1);
-    ClickNote(4);
-    const ShownBox box = TakeBox();
-    EXPECT_EQ(box.text, Widen(MissingText(4)));
-    EXPECT_EQ(box.title, kBoxTitle);
-    EXPECT_EQ(box.owner, editor->main());
-    ExpectAllBoxesClear();
-
-    // Nothing of note 4 is loaded, so a change writes nothing anywhere.
-    editor->ClickControl(IDC_SWORDSMEN_AIR);
-    editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text, Widen(NothingLoadedText()));
-    EXPECT_FALSE(game.Exists("UNIT4.DAT"));
-    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
-}
-
 TEST_F(EditorWindowTest, ChangeBeforeAnyLoadWritesNothing) {
     editor->ClickControl(IDC_SWORDSMEN_GROUND);
     editor->ClickControl(IDOK);
@@ -236,6 +219,7 @@ TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
         const ShownBox box = TakeBox();
         EXPECT_EQ(box.text, Widen(GetParam().Refusal(kSlot)));
         EXPECT_EQ(box.title, kBoxTitle);
+        EXPECT_EQ(box.owner, editor->main());
         ExpectAllBoxesClear();
 
         editor->ClickControl(IDC_SWORDSMEN_AIR);
@@ -245,7 +229,8 @@ TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
     EXPECT_EQ(game.Snapshot(), before);
 }
 
-// A file of another length no longer holds what was loaded; the others cannot be opened.
+// A file of another length no longer holds what was loaded, a missing one is missing, the others
+// cannot be opened.
 TEST_P(BadNoteTest, TurnedBadAfterItsLoadIsNotOverwritten) {
     ClickNote(kSlot);
     GetParam().Make(game, kSlot);
@@ -254,9 +239,7 @@ TEST_P(BadNoteTest, TurnedBadAfterItsLoadIsNotOverwritten) {
         const auto held = GetParam().Hold(game, kSlot);
         editor->ClickControl(IDC_ENGINEERS_GROUND);
         editor->ClickControl(IDOK);
-        const std::string refusal =
-            GetParam().defect == Defect::WrongSize ? ChangedOnDiskText(kSlot) : OpenRefusedText();
-        EXPECT_EQ(TakeBox().text, Widen(refusal));
+        EXPECT_EQ(TakeBox().text, Widen(GetParam().SaveRefusal(kSlot)));
     }
     EXPECT_EQ(game.Snapshot(), before);
 }
