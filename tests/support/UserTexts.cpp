@@ -187,6 +187,12 @@ std::string CliHelpFooterText(bool changes) {
 
 std::string SelectedIsSameText() { return "選んだバックアップは今のファイルと同じ内容です. 戻しても何も変わりません."; }
 
+std::string BackupsDialogTitleText() { return "バックアップから戻す"; }
+
+std::string RestoreButtonText() { return "戻す"; }
+
+std::string CloseButtonText() { return "閉じる"; }
+
 std::vector<std::string> BackupColumnTexts() { return {"日時", "ファイル名", "今のファイルとの違い"}; }
 
 std::string OldestBackupText() { return "(最初の状態)"; }

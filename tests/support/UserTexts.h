@@ -90,6 +90,10 @@ std::string CliHelpFooterText(bool changes);
 
 // What the backups dialog's status line adds while the selected backup holds what the note holds.
 std::string SelectedIsSameText();
+// The backups dialog's title and its two buttons.
+std::string BackupsDialogTitleText();
+std::string RestoreButtonText();
+std::string CloseButtonText();
 // The backups dialog's column headings, left to right, and what follows the oldest backup's time.
 std::vector<std::string> BackupColumnTexts();
 std::string OldestBackupText();
