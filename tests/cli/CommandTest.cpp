@@ -65,7 +65,7 @@ TEST_F(FiveNotes, RelativeFolderServesEveryNote) {
     const Outcome outcome = RunCli({"show", "--dir", leaf});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_NE(outcome.out.find("ノート 4: UNIT4.DAT"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(velmoria::test::CliNoteHeadingLine(4, "UNIT4.DAT")), std::string::npos) << outcome.out;
 }
 
 TEST(HelpAndVersion, AreWrittenToStandardOutput) {

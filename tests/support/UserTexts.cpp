@@ -199,6 +199,10 @@ std::string OldestBackupText() { return "(最初の状態)"; }
 
 std::vector<std::string> CliBackupHeadingTexts() { return {"ノート", "バックアップ", "今のファイルとの違い"}; }
 
+std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file) {
+    return "ノート " + std::to_string(slot) + ": " + std::string(file) + "\n";
+}
+
 std::string UnexpectedErrorText(std::string_view detail) {
     return "予期しないエラーが起きました: " + std::string(detail);
 }

@@ -100,6 +100,8 @@ std::string OldestBackupText();
 
 // The headings of velmoria-cli's backups table, left to right.
 std::vector<std::string> CliBackupHeadingTexts();
+// The line that heads the corps show gives of a note's file, or of one of its backups by name.
+std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file);
 
 // The framework's texts.
 std::string UnexpectedErrorText(std::string_view detail);
