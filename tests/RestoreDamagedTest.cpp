@@ -11,6 +11,7 @@
 #include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
+#include "support/CaseName.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
@@ -123,9 +124,7 @@ TEST_P(RestoreDamagedTest, PutsTheNamedBackupBack) {
     EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
 }
 
-std::string DamageName(const testing::TestParamInfo<Damage>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Notes, RestoreDamagedTest, testing::ValuesIn(kDamages), DamageName);
+INSTANTIATE_TEST_SUITE_P(Notes, RestoreDamagedTest, testing::ValuesIn(kDamages), test::CaseName<Damage>);
 
 const Damage kCutShort = kDamages[2];
 

@@ -13,6 +13,7 @@
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
+#include "support/CaseName.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -187,12 +188,6 @@ protected:
     TestFolder game{"ゲーム フォルダ"};
     std::unique_ptr<EditorProcess> editor;
 };
-
-// A case of a table of cases is named by its `name`.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 // The ways to open the dialog from the system menu; each opens it on the first note, since no
 // note was clicked.

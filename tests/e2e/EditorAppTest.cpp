@@ -22,6 +22,7 @@
 #include "WindowDriver.h"
 #include "resource.h"
 #include "framework/CWinApp.h"
+#include "support/CaseName.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Widen(FileErrorBoxText(HardIOReason("")))},
                     ReportCase{"OtherError", std::make_exception_ptr(std::runtime_error("disk gone")),
                                Widen(UnexpectedErrorText("disk gone"))}),
-    [](const testing::TestParamInfo<ReportCase>& reportCase) { return std::string(reportCase.param.name); });
+    CaseName<ReportCase>);
 
 // The window procedure a window had before KeepMinimisedInView, kept with the window.
 constexpr wchar_t kPreviousProc[] = L"velmoria.test.previousProc";

@@ -11,6 +11,7 @@
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
+#include "support/CaseName.h"
 #include "support/BadUnitFiles.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
@@ -285,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EndingTest,
                                                 [](EditorProcess& editor) {
                                                     editor.PressKeys({VK_MENU, VK_F4});
                                                 }}),
-                         [](const testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+                         CaseName<Ending>);
 
 }  // namespace
 }  // namespace velmoria::test

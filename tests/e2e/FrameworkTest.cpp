@@ -21,6 +21,7 @@
 #include "framework/CDialog.h"
 #include "framework/CFolderWatch.h"
 #include "framework/CWinApp.h"
+#include "support/CaseName.h"
 
 namespace velmoria::test {
 namespace {
@@ -111,9 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Throws, DispatcherTest,
                                                    "std::exception: disk gone"},
                                          ThrowCase{"OtherType", [] { throw NotAStdException{42}; }, "other: 42"},
                                          ThrowCase{"Int", [] { throw 7; }, "unknown"}),
-                         [](const testing::TestParamInfo<ThrowCase>& throwCase) {
-                             return std::string(throwCase.param.name);
-                         });
+                         CaseName<ThrowCase>);
 
 TEST(DoModal, ThrowsWhenTheDialogCannotBeMade) {
     RecordingApp app;
