@@ -74,10 +74,7 @@ protected:
         return shown.substr(shown.find('\n') + 1);
     }
 
-    Outcome Run(Words words) const {
-        words.insert(words.begin() + 1, {"--dir", folder.path()});
-        return RunCli(words);
-    }
+    Outcome Run(Words words) const { return RunCli(InFolder(std::move(words), folder.path())); }
 
     TestFolder folder;
 };
@@ -325,10 +322,7 @@ protected:
         backup = folder.Entries(kBackups).at(0);
     }
 
-    Outcome Run(Words words) const {
-        words.insert(words.begin() + 1, {"--dir", folder.path()});
-        return RunCli(words);
-    }
+    Outcome Run(Words words) const { return RunCli(InFolder(std::move(words), folder.path())); }
 
     // The first line of what the restore printed, and the note shown after it as show shows it.
     void ExpectRestored(const Outcome& outcome, const std::string& said) const {

@@ -24,6 +24,9 @@ struct Outcome {
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
+// `words` with --dir `folder` put after the command's name: the command run on that game folder.
+Words InFolder(Words words, const std::string& folder);
+
 // The command line run in-process, as the program's main would run it.
 Outcome RunCli(const Words& words, FileSystem& fs = NativeFileSystem());
 

@@ -36,10 +36,7 @@ constexpr const char* kGameSaveName = "GAME1.DAT";
 // tools/setup.sh installs it there.
 constexpr const char* kStrace = "/usr/bin/strace";
 
-Outcome Cli(const TestFolder& game, Words words) {
-    words.insert(words.begin() + 1, {"--dir", game.path()});
-    return RunProgram(words);
-}
+Outcome Cli(const TestFolder& game, Words words) { return RunProgram(InFolder(std::move(words), game.path())); }
 
 void Set(const TestFolder& game, const std::string& change) {
     ASSERT_EQ(Cli(game, {"set", "--note", "1", change}).status, 0);
