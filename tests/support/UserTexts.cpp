@@ -185,6 +185,54 @@ std::string CliHelpFooterText(bool changes) {
            shared;
 }
 
+std::string UsageNoCommandText() { return "コマンドがありません (show, set, backups, restore)."; }
+
+std::string UsageUnexpectedWordsText(std::initializer_list<std::string_view> words) {
+    std::string text = "使えない語です:";
+    for (std::string_view word : words) text.append(" '").append(word).append("'");
+    return text;
+}
+
+std::string UsageNoValueText(std::string_view option) { return std::string(option) + " に値がありません."; }
+
+std::string UsageEmptyValueText(std::string_view option) { return std::string(option) + ": 値が空です."; }
+
+std::string UsageOnceOnlyText(std::string_view option) { return std::string(option) + " は一度だけ書けます."; }
+
+std::string UsageTakesNoValueText(std::string_view option) { return std::string(option) + " は値を取りません."; }
+
+std::string UsageMissingText(std::string_view option) { return std::string(option) + " がありません."; }
+
+std::string UsageNotANoteNumberText(std::string_view word) {
+    return "--note: '" + std::string(word) + "' はノートの番号ではありません (0 から 4).";
+}
+
+std::string UsageNoSuchNoteText(std::string_view word) {
+    return "--note: ノート '" + std::string(word) + "' はありません (0 から 4).";
+}
+
+std::string UsageUnknownCorpsText(std::string_view change, std::string_view corps) {
+    return "CORPS.FLAG: '" + std::string(change) + "' の部隊 '" + std::string(corps) +
+           "' はありません (swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all).";
+}
+
+std::string UsageUnknownFlagText(std::string_view change, std::string_view flag) {
+    return "CORPS.FLAG: '" + std::string(change) + "' のフラグ '" + std::string(flag) +
+           "' はありません (ground|対地, air|航空).";
+}
+
+std::string UsageUnknownValueText(std::string_view change, std::string_view value) {
+    return "CORPS.FLAG: '" + std::string(change) + "' の値 '" + std::string(value) + "' は使えません (on, off).";
+}
+
+std::string UsageChangeWithoutValueText(std::string_view change) {
+    return "CORPS.FLAG: '" + std::string(change) + "' に値がありません (on, off).";
+}
+
+std::string UsageNotAChangeText(std::string_view change) {
+    return "CORPS.FLAG: '" + std::string(change) + "' は CORPS.FLAG=on|off の形ではありません.";
+}
+
 std::string SelectedIsSameText() { return "選んだバックアップは今のファイルと同じ内容です. 戻しても何も変わりません."; }
 
 std::string BackupsDialogTitleText() { return "バックアップから戻す"; }

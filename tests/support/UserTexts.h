@@ -88,6 +88,25 @@ std::string CliHelpDescriptionText();
 std::string CliUsageLine(std::string_view command);
 std::string CliHelpFooterText(bool changes);
 
+// What velmoria-cli says is wrong with a command line: no command; words it cannot use; an option
+// (--note, --dir, ...) given no value, an empty one, twice, or a value when it takes none; a
+// required option or the changes missing; a note's number that is none or names no note; and a
+// change (CORPS.FLAG=on|off, as typed) naming no corps, no flag or no value, or not of that form.
+std::string UsageNoCommandText();
+std::string UsageUnexpectedWordsText(std::initializer_list<std::string_view> words);
+std::string UsageNoValueText(std::string_view option);
+std::string UsageEmptyValueText(std::string_view option);
+std::string UsageOnceOnlyText(std::string_view option);
+std::string UsageTakesNoValueText(std::string_view option);
+std::string UsageMissingText(std::string_view option);
+std::string UsageNotANoteNumberText(std::string_view word);
+std::string UsageNoSuchNoteText(std::string_view word);
+std::string UsageUnknownCorpsText(std::string_view change, std::string_view corps);
+std::string UsageUnknownFlagText(std::string_view change, std::string_view flag);
+std::string UsageUnknownValueText(std::string_view change, std::string_view value);
+std::string UsageChangeWithoutValueText(std::string_view change);
+std::string UsageNotAChangeText(std::string_view change);
+
 // What the backups dialog's status line adds while the selected backup holds what the note holds.
 std::string SelectedIsSameText();
 // The backups dialog's title and its two buttons.
