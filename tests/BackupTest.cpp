@@ -116,11 +116,14 @@ TEST(BackupName, CarriesItsTimeAndNumber) {
 }
 
 // A backup's name is made from the local time; a moment the system's calendar cannot hold is said
-// to be so, never handed on as a time.
+// to be so, never handed on as a time. Where time_t has 64 bits its largest moment is past every
+// calendar; where it has 32 (32-bit Windows), every moment after 1970 is a date, and Windows's
+// calendar holds none before.
 TEST(LocalClock, SaysWhenTheSystemCannotPutAMomentIntoLocalTime) {
+    constexpr std::time_t kNoDate = sizeof(std::time_t) >= 8 ? std::numeric_limits<std::time_t>::max() : -1;
     std::tm parts{};
     EXPECT_TRUE(ToLocalTime(0, parts));
-    EXPECT_FALSE(ToLocalTime(std::numeric_limits<std::time_t>::max(), parts));
+    EXPECT_FALSE(ToLocalTime(kNoDate, parts));
 }
 
 TEST_F(BackupTest, SaveKeepsWhatItReplacesUnderTheSavesTime) {
