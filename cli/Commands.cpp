@@ -117,15 +117,14 @@ ExitStatus RunShow(const Arguments& arguments, const std::string& directory, con
 }
 
 void ApplyChanges(UnitImage& image, std::span<const FlagChange> changes) {
-    std::array<CorpsFlags, kAllCorps.size()> shown{};
-    for (Corps corps : kAllCorps) shown[CorpsIndex(corps)] = ReadCorpsFlags(image, corps);
+    CorpsFlagSet shown = ReadShownFlags(image);
     for (const FlagChange& change : changes) {
         for (Corps corps : kAllCorps) {
             if (change.corps && *change.corps != corps) continue;
             shown[CorpsIndex(corps)].*FlagTable(change.flag).member = change.on;
         }
     }
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, shown[CorpsIndex(corps)]);
+    WriteShownFlags(image, shown);
 }
 
 // Does what the window's change command does after the named check boxes were toggled: each

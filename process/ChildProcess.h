@@ -13,31 +13,12 @@
 #include <windows.h>
 #endif
 
+#include "ChildOptions.h"
 #include "PipeReader.h"
 
 namespace velmoria {
 
-// Where a child's standard output or standard error goes.
-enum class Output {
-    Inherit,  // to this process's own
-    Discard,  // to the null device
-    Capture,  // collected, for CapturedOutput() and CapturedError()
-};
-
-struct ChildOptions {
-    std::filesystem::path workingFolder;  // empty: this process's current folder
-    Output out = Output::Inherit;
-    Output err = Output::Inherit;
-    // Variables set for the child besides this process's own, each replacing one of the same name
-    // (names and values in UTF-8).
-    std::vector<std::pair<std::string, std::string>> environment = {};
-};
-
-// How a child ended: killed by Kill(), or by itself with its exit status.
-struct ChildEnding {
-    bool killed = false;
-    int exitCode = 0;  // when it ended by itself; 128 + the signal's number when a signal ended it
-};
+class ChildSystem;
 
 // A program run as a child process. Its arguments reach its main as they are given (UTF-8; on
 // Windows quoted by the C runtime's rules and passed as UTF-16); its standard input is empty.
@@ -73,12 +54,10 @@ public:
     HANDLE Handle() const;  // for the Win32 calls that take a process
 #endif
 
-    // The system's side: how the child is started, waited for and ended. One definition per
-    // platform (ChildSystem.h); everything the platforms share is here.
-    class System;
-
 private:
-    std::unique_ptr<System> system_;
+    // The system's side: how the child is started, waited for and ended (ChildSystem.h, one
+    // definition per platform); everything the platforms share is here.
+    std::unique_ptr<ChildSystem> system_;
     // Each reader owns its pipe's read end, and ends with the pipe, that is, with the child.
     std::unique_ptr<PipeReader> out_;
     std::unique_ptr<PipeReader> err_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ChildSystem.h"
+#include "FileDescriptor.h"
 
 extern char** environ;
 
@@ -22,22 +23,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& what, int error) {
     throw std::runtime_error(what + ": " + std::strerror(error));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // A pipe whose read end stays with this process; the write end becomes one of the child's streams.
 struct Pipe {
@@ -101,7 +86,7 @@ void AwaitEnd(pid_t pid, std::chrono::milliseconds limit) {
     }
 }
 
-class PosixChild final : public ChildProcess::System {
+class PosixChild final : public ChildSystem {
 public:
     explicit PosixChild(pid_t pid) : pid_(pid) {}
 
@@ -133,9 +118,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,
-                                                 const std::vector<std::string>& arguments, const ChildOptions& options,
-                                                 CapturedStreams& captured) {
+std::unique_ptr<ChildSystem> StartChild(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                        const ChildOptions& options, CapturedStreams& captured) {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

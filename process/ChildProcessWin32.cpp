@@ -99,7 +99,7 @@ std::unique_ptr<PipeReader> ReaderOf(Win32Handle readEnd) {
         });
 }
 
-class Win32Child final : public ChildProcess::System {
+class Win32Child final : public ChildSystem {
 public:
     Win32Child(HANDLE process, DWORD id) : process_(process), id_(id) {}
 
@@ -133,9 +133,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,
-                                                 const std::vector<std::string>& arguments, const ChildOptions& options,
-                                                 CapturedStreams& captured) {
+std::unique_ptr<ChildSystem> StartChild(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                        const ChildOptions& options, CapturedStreams& captured) {
     std::wstring commandLine = CommandLine(program, arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);

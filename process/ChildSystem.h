@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "ChildOptions.h"
 #include "PipeReader.h"
 
 namespace velmoria {
 
 // A started process as the system knows it. Its ending is asked for once: ChildProcess keeps it.
-class ChildProcess::System {
+class ChildSystem {
 public:
-    virtual ~System() = default;
+    virtual ~ChildSystem() = default;
     // The ending, once the process has ended within `limit`; nothing while it still runs.
     virtual std::optional<ChildEnding> WaitForEnd(std::chrono::milliseconds limit) = 0;
     // Ends it at once, running none of its code, and waits until it is gone.
@@ -39,8 +43,7 @@ std::vector<std::string> WithVariables(const std::vector<std::string>& own,
 
 // Starts the program as the options say; throws std::runtime_error when it cannot. Defined once per
 // platform.
-std::unique_ptr<ChildProcess::System> StartChild(const std::filesystem::path& program,
-                                                 const std::vector<std::string>& arguments, const ChildOptions& options,
-                                                 CapturedStreams& captured);
+std::unique_ptr<ChildSystem> StartChild(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                        const ChildOptions& options, CapturedStreams& captured);
 
 }  // namespace velmoria

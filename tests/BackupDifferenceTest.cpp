@@ -17,12 +17,17 @@
 namespace velmoria {
 namespace {
 
+using test::DifferenceWordsText;
 using test::FlagByte;
 using test::InBackups;
 using test::kBackups;
 using test::MessageLog;
+using test::MissingText;
 using test::PatternImage;
+using test::SameContentText;
 using test::TestFolder;
+using test::UnusableBackupText;
+using test::WrongSizeText;
 
 // As the file layer joins a folder's path and a name in what it reports.
 #ifdef _WIN32
@@ -36,49 +41,55 @@ struct DifferenceCase {
     const char* what;
     std::function<void(UnitImage&)> change;
     BackupDifference difference;
-    const char* text;
+    std::string text;
 };
 
 void FlipAir(UnitImage& image, Corps corps, std::size_t unit) { FlagByte(image, corps, unit) ^= FLAG_AIR; }
 
 TEST(BackupDifference, NamesTheCorpsWhoseFlagsDifferThenTheOtherBytes) {
     const std::vector<DifferenceCase> cases = {
-        {"nothing", [](UnitImage&) {}, {}, "同じ内容"},
+        {"nothing", [](UnitImage&) {}, {}, SameContentText()},
         {"the cavalry's display unit",
          [](UnitImage& image) { FlipAir(image, Corps::Cavalry, 0); },
          {.corps = {Corps::Cavalry}},
-         "騎馬隊"},
+         DifferenceWordsText({Corps::Cavalry}, false)},
         {"a swordsman the window does not show",
          [](UnitImage& image) { FlagByte(image, Corps::Swordsmen, 3) ^= FLAG_GROUND; },
          {.corps = {Corps::Swordsmen}},
-         "剣士隊"},
+         DifferenceWordsText({Corps::Swordsmen}, false)},
         {"two corps, named in corps order",
          [](UnitImage& image) {
              FlipAir(image, Corps::Engineers, 3);
              FlipAir(image, Corps::Cavalry, 1);
          },
          {.corps = {Corps::Cavalry, Corps::Engineers}},
-         "騎馬隊, 工作隊"},
+         DifferenceWordsText({Corps::Cavalry, Corps::Engineers}, false)},
         {"a flag byte's other bits",
          [](UnitImage& image) { FlagByte(image, Corps::DragonKnights, 1) ^= 0x04; },
          {.otherBytes = true},
-         "フラグ以外"},
-        {"the first byte", [](UnitImage& image) { image[0] ^= 0x01; }, {.otherBytes = true}, "フラグ以外"},
-        {"the last byte", [](UnitImage& image) { image.back() ^= 0x80; }, {.otherBytes = true}, "フラグ以外"},
+         DifferenceWordsText({}, true)},
+        {"the first byte",
+         [](UnitImage& image) { image[0] ^= 0x01; },
+         {.otherBytes = true},
+         DifferenceWordsText({}, true)},
+        {"the last byte",
+         [](UnitImage& image) { image.back() ^= 0x80; },
+         {.otherBytes = true},
+         DifferenceWordsText({}, true)},
         {"flags and other bytes",
          [](UnitImage& image) {
              FlipAir(image, Corps::DragonKnights, 1);
              image[73 + kFlagByteOffset] ^= FLAG_GROUND;  // entry 1 belongs to no corps
          },
          {.corps = {Corps::DragonKnights}, .otherBytes = true},
-         "ドラゴンナイト, フラグ以外"},
+         DifferenceWordsText({Corps::DragonKnights}, true)},
         {"everything",
          [](UnitImage& image) {
              for (Corps corps : kAllCorps) FlipAir(image, corps, 0);
              image[1] ^= 0xFF;
          },
          {.corps = {Corps::Swordsmen, Corps::Cavalry, Corps::DragonKnights, Corps::Engineers}, .otherBytes = true},
-         "剣士隊, 騎馬隊, ドラゴンナイト, 工作隊, フラグ以外"},
+         DifferenceWordsText({Corps::Swordsmen, Corps::Cavalry, Corps::DragonKnights, Corps::Engineers}, true)},
     };
     const UnitImage note = PatternImage(7);
     for (const DifferenceCase& entry : cases) {
@@ -90,7 +101,7 @@ TEST(BackupDifference, NamesTheCorpsWhoseFlagsDifferThenTheOtherBytes) {
         EXPECT_EQ(DifferenceText(difference), entry.text);
         EXPECT_EQ(CompareWithNote(backup, note), difference);
     }
-    EXPECT_EQ(DifferenceText({.usable = false}), "使えません");
+    EXPECT_EQ(DifferenceText({.usable = false}), UnusableBackupText());
 }
 
 class CompareBackupsTest : public testing::Test {
@@ -129,10 +140,10 @@ TEST_F(CompareBackupsTest, ListsTheNotesBackupsNewestFirstEachWithItsDifference)
         rows.emplace_back(entry.backup.name, DifferenceText(*entry.difference));
     }
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
-                        {"UNIT1-20261216-030000.DAT", "使えません"},
-                        {"UNIT1-20261216-024500-2.DAT", "同じ内容"},
-                        {"UNIT1-20261216-024500.DAT", "フラグ以外"},
-                        {"UNIT1-20261215-090000.DAT", "騎馬隊"},
+                        {"UNIT1-20261216-030000.DAT", UnusableBackupText()},
+                        {"UNIT1-20261216-024500-2.DAT", SameContentText()},
+                        {"UNIT1-20261216-024500.DAT", DifferenceWordsText({}, true)},
+                        {"UNIT1-20261215-090000.DAT", DifferenceWordsText({Corps::Cavalry}, false)},
                     }));
     EXPECT_TRUE(log.messages.empty());
 }
@@ -143,9 +154,8 @@ TEST_F(CompareBackupsTest, NoteThatCannotBeReadLeavesTheDifferencesEmpty) {
     WriteBackup("UNIT1-20261216-024500.DAT", note);
     WriteBackup("UNIT1-20261216-030000.DAT", PatternImage(2));
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
-        {[] {}, "UNIT1.DAT が見つかりません."},
-        {[this] { folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(100, 0)); },
-         "UNIT1.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, 読み込みませんでした."},
+        {[] {}, MissingText(1)},
+        {[this] { folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(100, 0)); }, WrongSizeText(1, 100)},
     };
     for (const auto& [make, text] : cases) {
         SCOPED_TRACE(text);

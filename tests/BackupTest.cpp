@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <limits>
 
 #include "Backups.h"
+#include "LocalClock.h"
 #include "NoteFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
@@ -98,6 +101,29 @@ TEST(BackupName, OnlyTheExactPatternNamesANote) {
     for (const auto& [name, slot] : cases) EXPECT_EQ(BackupSlot(name), slot) << name;
     EXPECT_EQ(DamagedNoteName(1, {2026, 12, 16, 2, 45, 0}, 1), "UNIT1-20261216-024500-damaged.DAT");
     EXPECT_EQ(DamagedNoteName(-1, {2026, 12, 16, 2, 45, 0}, 2), "UNIT-1-20261216-024500-damaged-2.DAT");
+}
+
+// The window shows a backup's time from these parts, never from the name's own digits.
+TEST(BackupName, CarriesItsTimeAndNumber) {
+    const std::optional<BackupName> numbered = ParseBackupName("UNIT3-20280229-230507-12.DAT");
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(BackupTime(*numbered), (LocalTime{2028, 2, 29, 23, 5, 7}));
+    EXPECT_EQ(numbered->sequence, 12);
+    const std::optional<BackupName> first = ParseBackupName("UNIT0-00000101-000000.DAT");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(BackupTime(*first), (LocalTime{0, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(first->sequence, 1);
+}
+
+// A backup's name is made from the local time; a moment the system's calendar cannot hold is said
+// to be so, never handed on as a time. Where time_t has 64 bits its largest moment is past every
+// calendar; where it has 32 (32-bit Windows), every moment after 1970 is a date, and Windows's
+// calendar holds none before.
+TEST(LocalClock, SaysWhenTheSystemCannotPutAMomentIntoLocalTime) {
+    constexpr std::time_t kNoDate = sizeof(std::time_t) >= 8 ? std::numeric_limits<std::time_t>::max() : -1;
+    std::tm parts{};
+    EXPECT_TRUE(ToLocalTime(0, parts));
+    EXPECT_FALSE(ToLocalTime(kNoDate, parts));
 }
 
 TEST_F(BackupTest, SaveKeepsWhatItReplacesUnderTheSavesTime) {

@@ -130,6 +130,21 @@ TEST(ApplyCorpsFlags, ChangesOnlyBitsZeroAndOneOfTheFifteenFlagBytes) {
     }
 }
 
+// The rule of every save: each corps's shown flags in every one of its units, bits 2 to 7 kept.
+TEST(ShownFlags, GoIntoEveryUnitOfEachCorpsAndReadBack) {
+    const CorpsFlagSet flags = {{{true, false}, {false, true}, {true, true}, {false, false}}};
+    const UnitImage before = test::PatternImage(5);
+    UnitImage after = before;
+    WriteShownFlags(after, flags);
+    EXPECT_EQ(ReadShownFlags(after), flags);
+    for (Corps corps : kAllCorps) {
+        for (std::size_t offset : kFlagBytes[CorpsIndex(corps)]) {
+            EXPECT_EQ(FlagsOf(after[offset]), flags[CorpsIndex(corps)]) << "offset " << offset;
+            EXPECT_EQ(after[offset] & 0xFC, before[offset] & 0xFC) << "offset " << offset;
+        }
+    }
+}
+
 #ifdef VELMORIA_PYTHON
 // tools/make_sample_game.py writes the sample game's unit files with its own copy of the layout.
 TEST(CorpsTable, SampleGameScriptHasTheSameLayout) {

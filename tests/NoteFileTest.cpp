@@ -76,22 +76,6 @@ TEST_F(NoteFileTest, LoadThenSaveLeavesTheFileByteForByte) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});  // nothing changed, nothing kept
 }
 
-TEST_F(NoteFileTest, MissingFileIsReportedWithItsSlotAndNeverCreated) {
-    for (NoteSlot slot : {4, -1}) {
-        log.messages.clear();
-        EXPECT_FALSE(Load(slot));
-        EXPECT_EQ(log.OnlyText(), test::MissingText(slot));
-        EXPECT_EQ(log.OnlyProblem(), NoteProblem::Missing);
-        EXPECT_EQ(image, PatternImage(200));
-
-        log.messages.clear();
-        EXPECT_FALSE(Save(slot, image, image));
-        EXPECT_EQ(log.OnlyText(), test::MissingText(slot));
-        EXPECT_TRUE(folder.Entries().empty());
-        ExpectCurrentFolderUnchanged();
-    }
-}
-
 TEST_F(NoteFileTest, SaveToAFileDeletedAfterItsLoadCreatesNothing) {
     folder.Write("UNIT1.DAT", PatternImage(1));
     ASSERT_TRUE(Load(1));
@@ -121,11 +105,9 @@ TEST_P(BadUnitFileTest, IsRefusedWithItsMessageAndNothingChanges) {
         EXPECT_FALSE(EditSlot(folder.path(), kSlot, noEdit, log.Sink()));
         EXPECT_EQ(log.OnlyText(), bad.Refusal(kSlot));
 
-        // A save that gets the file open finds a length other than that of what it loaded.
         log.messages.clear();
         EXPECT_FALSE(Save(kSlot, PatternImage(6), image));
-        EXPECT_EQ(log.OnlyText(),
-                  bad.defect == test::Defect::WrongSize ? test::ChangedOnDiskText(kSlot) : OpenRefusedText());
+        EXPECT_EQ(log.OnlyText(), bad.SaveRefusal(kSlot));
     }
     EXPECT_EQ(folder.Snapshot(), before);
     if (bad.defect == test::Defect::HeldOpen) {

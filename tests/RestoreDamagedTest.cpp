@@ -11,10 +11,12 @@
 #include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
+#include "support/CaseName.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 #include "Restore.h"
 
 namespace velmoria {
@@ -122,9 +124,7 @@ TEST_P(RestoreDamagedTest, PutsTheNamedBackupBack) {
     EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
 }
 
-std::string DamageName(const testing::TestParamInfo<Damage>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Notes, RestoreDamagedTest, testing::ValuesIn(kDamages), DamageName);
+INSTANTIATE_TEST_SUITE_P(Notes, RestoreDamagedTest, testing::ValuesIn(kDamages), test::CaseName<Damage>);
 
 const Damage kCutShort = kDamages[2];
 
@@ -273,6 +273,33 @@ TEST(RestoreDamaged, LeavesAFileThatBecameAUnitFileMeanwhile) {
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
 }
 #endif
+
+// A note made anew in place of a missing one whose name the system fails to put on the disk: the
+// restore says so, with the failure in the file layer's words, whichever kind it is.
+TEST(RestoreDamaged, SaysWhenTheNoteItMadeMayNotBeOnTheDisk) {
+    const std::vector<std::pair<FileErrorKind, std::string (*)(std::string_view)>> kinds = {
+        {FileErrorKind::Generic, test::GenericFailureReason},
+        {FileErrorKind::AccessDenied, test::AccessDeniedReason},
+        {FileErrorKind::SharingViolation, test::SharingViolationReason},
+        {FileErrorKind::DiskFull, test::DiskFullReason},
+        {FileErrorKind::EndOfFile, test::EndOfFileReason},
+        {FileErrorKind::HardIO, test::HardIOReason},
+    };
+    for (const auto& [kind, reason] : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        DamagedNote note(kDamages[0]);
+        ASSERT_TRUE(note.missing());
+        std::string faulted;
+        const auto noteAndThrow = [&faulted, kind = kind](const std::string& path) {
+            faulted = path;
+            test::Throws(kind)(path);
+        };
+        FaultyFileSystem failing(FaultStep::FlushSwap, noteAndThrow);
+        EXPECT_FALSE(note.Restore(std::nullopt, failing));
+        EXPECT_EQ(note.log.OnlyText(), test::CreatedNotFlushedText(1, reason(faulted)));
+        EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
+    }
+}
 
 // A restore over a damaged or missing note that fails at any step leaves the note's file damaged
 // as it was or holding the backup, and the damaged content kept whenever it was replaced; nothing

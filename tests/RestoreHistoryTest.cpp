@@ -8,6 +8,7 @@
 #include "Backups.h"
 #include "NoteFile.h"
 #include "Restore.h"
+#include "support/CaseName.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
@@ -164,9 +165,7 @@ TEST_P(RestoreHistoryTest, NeverShrinksWhatCanBeGotBack) {
     EXPECT_EQ(Listed().size(), 1 + kNewestBackupsKept);
 }
 
-std::string SequenceName(const testing::TestParamInfo<Sequence>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Sequences, RestoreHistoryTest, testing::ValuesIn(kSequences), SequenceName);
+INSTANTIATE_TEST_SUITE_P(Sequences, RestoreHistoryTest, testing::ValuesIn(kSequences), test::CaseName<Sequence>);
 
 // A save that needs to let one go takes a copy first: a backup whose content the note's file or a
 // newer backup holds, never one whose content is held nowhere else.

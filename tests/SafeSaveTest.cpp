@@ -5,6 +5,7 @@
 #include "Backups.h"
 #include "FileError.h"
 #include "NoteFile.h"
+#include "support/CaseName.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
@@ -140,9 +141,8 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
 }
 
-std::string StepName(const testing::TestParamInfo<test::FaultStepInfo>& info) { return std::string(info.param.name); }
-
-INSTANTIATE_TEST_SUITE_P(EveryStep, SafeSaveTest, testing::ValuesIn(test::kFaultSteps), StepName);
+INSTANTIATE_TEST_SUITE_P(EveryStep, SafeSaveTest, testing::ValuesIn(test::kFaultSteps),
+                         test::CaseName<test::FaultStepInfo>);
 
 // Another program that takes no lock (the game in DOSBox) writes the note at a step between the
 // save's read and its swap: the save swaps nothing in and says the file changed, the other program's

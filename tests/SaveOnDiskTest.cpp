@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
+#include "support/UserTexts.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -102,9 +104,14 @@ TEST(SafeSaveOnDisk, OwnerAndGroupAreKept) {
 #else
 
 // The swap of a replacement already written beside UNIT1.DAT, while another program holds the file
-// (a handle with no sharing) for `held`.
-void SwapWhileHeldFor(const TestFolder& game, std::chrono::milliseconds held) {
-    const std::unique_ptr<GameFolder> folder = NativeFileSystem().Enter(game.path());
+// (a handle with no sharing): for `held` from the moment the swap begins, so that the hold and the
+// swap's patience start together however slowly the test runs, or, with no `held`, until the swap
+// has returned.
+void SwapWhileHeld(const TestFolder& game, std::optional<std::chrono::milliseconds> held) {
+    std::promise<void> swapBegins;
+    test::FaultyFileSystem watched(test::FaultStep::CommitReplacement,
+                                   [&swapBegins](const std::string&) { swapBegins.set_value(); });
+    const std::unique_ptr<GameFolder> folder = watched.Enter(game.path());
     ASSERT_TRUE(folder);
     std::unique_ptr<NewFile> out = folder->CreateReplacement("UNIT1.DAT");
     out->Write(PatternImage(2));
@@ -113,28 +120,33 @@ void SwapWhileHeldFor(const TestFolder& game, std::chrono::milliseconds held) {
     out.reset();
 
     std::shared_ptr<void> holder = game.HoldExclusively("UNIT1.DAT");
-    std::thread release([&holder, held] {
-        std::this_thread::sleep_for(held);
-        holder.reset();
-    });
+    std::thread release;
+    if (held) {
+        auto releaseOnceTheSwapBegan = [&holder, held, begun = swapBegins.get_future()] {
+            begun.wait();
+            std::this_thread::sleep_for(*held);
+            holder.reset();
+        };
+        release = std::thread(std::move(releaseOnceTheSwapBegan));
+    }
     try {
         folder->CommitReplacement("UNIT1.DAT", nullptr, {});
     } catch (...) {
-        release.join();
+        if (release.joinable()) release.join();
+        holder.reset();
         folder->DiscardReplacement("UNIT1.DAT");
         throw;
     }
-    release.join();
+    if (release.joinable()) release.join();
 }
 
-// A holder that lets go well within the swap's patience, and one that holds on well past it.
+// A holder that lets go well within the swap's patience.
 constexpr auto kHeldForAMoment = kHeldSwapPatience * 3 / 20;
-constexpr auto kHeldForLong = kHeldSwapPatience * 7 / 4;
 
 TEST(SafeSaveOnDisk, SwapWaitsForAFileHeldForAMoment) {
     TestFolder game;
     game.Write("UNIT1.DAT", PatternImage(1));
-    SwapWhileHeldFor(game, kHeldForAMoment);
+    SwapWhileHeld(game, kHeldForAMoment);
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(game.Entries(), std::vector<std::string>{"UNIT1.DAT"});
 }
@@ -195,12 +207,7 @@ TEST(SafeSaveOnDisk, SwapAfterAnotherProgramHeldTheFileGoesOnlyOverWhatWasLoaded
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"a holder that writes",
-         PatternImage(3),
-         false,
-         PatternImage(3),
-         {"UNIT1.DAT は読み込んだ後で書き換えられています. 何も書き込んでいません. "
-          "ノートをクリックして読み込み直してください."}},
+        {"a holder that writes", PatternImage(3), false, PatternImage(3), {test::ChangedOnDiskText(1)}},
         {"a holder that reads", std::nullopt, true, PatternImage(2), {}},
     };
     for (const Case& holderCase : cases) {
@@ -227,7 +234,7 @@ TEST(SafeSaveOnDisk, SwapGivesUpOnAFileHeldForLong) {
     TestFolder game;
     game.Write("UNIT1.DAT", PatternImage(1));
     try {
-        SwapWhileHeldFor(game, kHeldForLong);
+        SwapWhileHeld(game, std::nullopt);
         ADD_FAILURE() << "the swap went through a file held all along";
     } catch (const FileError& error) {
         EXPECT_TRUE(error.kind() == FileErrorKind::SharingViolation || error.kind() == FileErrorKind::AccessDenied)

@@ -1,25 +1,25 @@
 #include "BackupRows.h"
 
+#include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "BackupNames.h"
 #include "WideText.h"
 
 namespace {
 
-// A name's stamp, "20261216-024500", as "2026/12/16 02:45:00".
-std::string StampText(std::string_view stamp) {
-    std::string text;
-    text.append(stamp.substr(0, 4)).append("/").append(stamp.substr(4, 2)).append("/").append(stamp.substr(6, 2));
-    text.append(" ").append(stamp.substr(9, 2)).append(":").append(stamp.substr(11, 2)).append(":");
-    return text.append(stamp.substr(13, 2));
+// The time a backup's name carries, as "2026/12/16 02:45:00".
+std::string TimeOf(const velmoria::LocalTime& time) {
+    char text[80];  // room for any int in each field
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
+    return text;
 }
 
 std::wstring TimeText(const std::string& name, bool oldest) {
     const std::optional<velmoria::BackupName> parsed = velmoria::ParseBackupName(name);
     if (!parsed) return {};
-    std::string text = StampText(parsed->stamp);
+    std::string text = TimeOf(velmoria::BackupTime(*parsed));
     if (parsed->sequence > 1) text += " -" + std::to_string(parsed->sequence);
     std::wstring shown = velmoria::Widen(text);
     if (oldest) shown.append(L" ").append(BackupsTexts::kOldest);

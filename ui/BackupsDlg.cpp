@@ -7,8 +7,7 @@
 #include "FileError.h"
 #include "NoteMessages.h"
 #include "Restore.h"
-#include "UnitEditorApp.h"
-#include "UnitEditorTexts.h"
+#include "NoteTexts.h"
 #include "WideText.h"
 #include "resource.h"
 
@@ -40,11 +39,12 @@ const std::array<AppMessageEntry<CBackupsDlg>, 1> CBackupsDlg::kAppMessageMap = 
 }};
 
 CBackupsDlg::CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, NoteSlot note,
-                         RestoredHandler onRestored)
+                         velmoria::MessageSink messages, RestoredHandler onRestored)
     : CDialog(IDD_BACKUPS),
       m_fileSystem(fileSystem),
       m_programFolder(std::move(programFolder)),
       m_openingNote(note),
+      m_messages(std::move(messages)),
       m_onRestored(std::move(onRestored)) {}
 
 void CBackupsDlg::DoDataExchange() {
@@ -56,7 +56,7 @@ void CBackupsDlg::DoDataExchange() {
 
 BOOL CBackupsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (std::wstring_view note : UnitEditorTexts::kNotes) m_noteBox.AddString(std::wstring(note));
+    for (std::wstring_view note : NoteTexts::kNotes) m_noteBox.AddString(std::wstring(note));
     m_noteBox.SetCurSel(m_openingNote);
     m_backupList.SetExtendedStyle(m_backupList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     AddColumns();
@@ -133,7 +133,7 @@ void CBackupsDlg::OnRestore() {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rowNames.size()) return;
     const NoteSlot note = SelectedNote();
     const std::optional<velmoria::Restored> restored = velmoria::RestoreSlot(
-        m_programFolder, note, m_rowNames[static_cast<std::size_t>(row)], ApplicationMessages(), m_fileSystem);
+        m_programFolder, note, m_rowNames[static_cast<std::size_t>(row)], m_messages, m_fileSystem);
     m_lastRestore.reset();
     if (restored) m_lastRestore = RestoreReport{note, velmoria::RestoredText(note, *restored)};
     Refresh();
@@ -165,8 +165,7 @@ void CBackupsDlg::Refresh() {
     m_statusText.clear();
     ShowRows({});
     const NoteSlot note = SelectedNote();
-    const std::optional<NoteBackups> found =
-        velmoria::CompareBackups(m_programFolder, note, ApplicationMessages(), m_fileSystem);
+    const std::optional<NoteBackups> found = velmoria::CompareBackups(m_programFolder, note, m_messages, m_fileSystem);
     if (!found) return;
     ShowFound(note, *found);
 }

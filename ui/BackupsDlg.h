@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BackupDifference.h"
+#include "NoteMessages.h"
 #include "NoteSlot.h"
 #include "framework/CDialog.h"
 #include "framework/CFolderWatch.h"
@@ -23,9 +24,9 @@ public:
     using RestoredHandler = std::function<void(velmoria::NoteSlot)>;
 
     // `programFolder` holds the unit files (UTF-8), reached through `fileSystem`; the dialog opens
-    // on `note`.
+    // on `note`, and what the core reports goes to `messages`.
     CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, velmoria::NoteSlot note,
-                RestoredHandler onRestored);
+                velmoria::MessageSink messages, RestoredHandler onRestored);
     ~CBackupsDlg() override = default;
 
 protected:
@@ -68,6 +69,7 @@ private:
     velmoria::FileSystem& m_fileSystem;
     std::string m_programFolder;  // UTF-8
     velmoria::NoteSlot m_openingNote;
+    velmoria::MessageSink m_messages;
     RestoredHandler m_onRestored;
     CComboBox m_noteBox;
     CListCtrl m_backupList;

@@ -6,20 +6,10 @@
 
 #include "FileError.h"
 #include "ModulePath.h"
+#include "NoteMessages.h"
 #include "UnitEditorDlg.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
-
-namespace {
-
-// The executable's folder: its path cut at the last backslash. A program at a drive's root gets
-// the bare drive, which the file layer reads as that drive's root.
-std::string ProgramFolder() {
-    const std::wstring path = velmoria::ExecutablePath();
-    return velmoria::Narrow(path.substr(0, path.find_last_of(L'\\')));
-}
-
-}  // namespace
 
 BOOL CUnitEditorApp::InitInstance() {
     // Registers the list-view class that the main dialog's template names.
@@ -31,14 +21,18 @@ BOOL CUnitEditorApp::InitInstance() {
     // The program works in its own folder, beside the unit files: it is made current once, for the
     // whole run, so that nothing the process does names a file elsewhere. A folder the system refuses
     // is reported by the first load that needs it.
-    const std::string programFolder = ProgramFolder();
+    const std::string programFolder = velmoria::Narrow(velmoria::ExecutableFolder());
     ::SetCurrentDirectoryW(velmoria::Widen(programFolder + "\\").c_str());
 
     // The dialog stops being the main window as it goes, whether DoModal returns or throws.
-    CUnitEditorDlg dialog(m_fileSystem, programFolder);
+    // Each message the core reports is shown in the application's message box.
+    const auto showMessage = [this](const velmoria::NoteMessage& message) {
+        MessageBox(velmoria::Widen(message.text));
+    };
+    CUnitEditorDlg dialog(m_fileSystem, programFolder, showMessage);
     m_pMainWnd = &dialog;
     dialog.DoModal();
-    // The dialog was the whole run: end the process rather than enter a message loop.
+    // The dialog was the whole run; AfxWinMain goes on to ExitInstance whatever this says.
     return FALSE;
 }
 
@@ -54,8 +48,4 @@ void CUnitEditorApp::ReportException(std::exception_ptr error) const {
     } catch (...) {
         CWinApp::ReportException(std::current_exception());
     }
-}
-
-velmoria::MessageSink ApplicationMessages() {
-    return [](const velmoria::NoteMessage& message) { AfxGetApp()->MessageBox(velmoria::Widen(message.text)); };
 }

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "FileSystem.h"
-#include "NoteMessages.h"
 #include "framework/CWinApp.h"
 
 // Runs the main dialog for the life of the process, on the unit files in the program's own folder.
@@ -19,6 +18,3 @@ public:
 private:
     velmoria::FileSystem& m_fileSystem;
 };
-
-// Shows each message the core reports in the application's message box.
-velmoria::MessageSink ApplicationMessages();

@@ -4,7 +4,7 @@
 #include "BackupsDlg.h"
 #include "CorpsControls.h"
 #include "NoteFile.h"
-#include "UnitEditorApp.h"
+#include "NoteTexts.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
 #include "framework/CMenu.h"
@@ -56,11 +56,13 @@ const std::array<AppMessageEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kAppMessage
     {kFolderChanged, &CUnitEditorDlg::OnFolderChanged},
 }};
 
-CUnitEditorDlg::CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, CWnd* parent)
-    : CDialog(IDD_MAIN, parent),
+CUnitEditorDlg::CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder,
+                               velmoria::MessageSink messages)
+    : CDialog(IDD_MAIN),
       m_hIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
       m_fileSystem(fileSystem),
-      m_programFolder(std::move(programFolder)) {}
+      m_programFolder(std::move(programFolder)),
+      m_messages(std::move(messages)) {}
 
 void CUnitEditorDlg::DoDataExchange() {
     DDX_Control(IDC_NOTE_LIST, m_noteList);
@@ -106,11 +108,12 @@ void CUnitEditorDlg::AddSystemMenuEntries() const {
     }
 }
 
+// Where the system cannot make the font, the controls keep the template's.
 void CUnitEditorDlg::ApplyControlFont() {
-    m_font.CreatePointFont(UnitEditorTexts::kFontPointTenths, std::wstring(UnitEditorTexts::kFontFace));
+    if (!m_font.CreatePointFont(UnitEditorTexts::kFontPointTenths, std::wstring(UnitEditorTexts::kFontFace))) return;
     const HFONT font = m_font.GetSafeHandle();
     m_noteList.SetFont(font);
-    for (const CStatic& group : m_groups) group.SetFont(font);
+    for (const CButton& group : m_groups) group.SetFont(font);
     for (const auto& pair : m_checks) {
         for (const CButton& box : pair) box.SetFont(font);
     }
@@ -120,11 +123,10 @@ void CUnitEditorDlg::ApplyControlFont() {
 
 void CUnitEditorDlg::FillNoteList() const {
     m_noteList.SetExtendedStyle(m_noteList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_UNDERLINEHOT);
-    m_noteList.SetFont(m_font.GetSafeHandle());
     const RECT client = m_noteList.GetClientRect();
     m_noteList.InsertColumn(1, std::wstring(UnitEditorTexts::kNoteColumn), LVCFMT_CENTER, client.right - client.left);
-    for (std::size_t row = 0; row < UnitEditorTexts::kNotes.size(); ++row) {
-        m_noteList.InsertItem(static_cast<int>(row), std::wstring(UnitEditorTexts::kNotes[row]));
+    for (std::size_t row = 0; row < NoteTexts::kNotes.size(); ++row) {
+        m_noteList.InsertItem(static_cast<int>(row), std::wstring(NoteTexts::kNotes[row]));
     }
 }
 
@@ -147,7 +149,7 @@ void CUnitEditorDlg::LoadNote() {
     // The boxes show a note's flags only while its data is loaded, also if the load throws.
     m_onDisk.reset();
     ClearCorpsFlags();
-    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, ApplicationMessages(), m_fileSystem)) return;
+    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, m_messages, m_fileSystem)) return;
     m_onDisk = m_image;
     ShowCorpsFlags();
 }
@@ -157,14 +159,14 @@ void CUnitEditorDlg::OnChange() {
         AfxGetApp()->MessageBox(std::wstring(UnitEditorTexts::kNothingLoaded));
         return;
     }
-    for (Corps corps : kAllCorps) velmoria::ApplyCorpsFlags(m_image, corps, CheckedFlags(corps));
-    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, ApplicationMessages(), m_fileSystem))
-        m_onDisk = m_image;
+    velmoria::WriteShownFlags(m_image, CheckedFlags());
+    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, m_messages, m_fileSystem)) m_onDisk = m_image;
 }
 
 void CUnitEditorDlg::ShowCorpsFlags() const {
+    const velmoria::CorpsFlagSet shown = velmoria::ReadShownFlags(m_image);
     for (Corps corps : kAllCorps) {
-        const CorpsFlags flags = velmoria::ReadCorpsFlags(m_image, corps);
+        const CorpsFlags& flags = shown[CorpsIndex(corps)];
         for (const FlagInfo& flag : kFlagTable) {
             m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].SetCheck(flags.*flag.member ? BST_CHECKED
                                                                                           : BST_UNCHECKED);
@@ -179,12 +181,15 @@ void CUnitEditorDlg::ClearCorpsFlags() const {
 }
 
 // Any state but unchecked counts as set.
-CorpsFlags CUnitEditorDlg::CheckedFlags(Corps corps) const {
-    CorpsFlags flags;
-    for (const FlagInfo& flag : kFlagTable) {
-        flags.*flag.member = m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].GetCheck() != BST_UNCHECKED;
+velmoria::CorpsFlagSet CUnitEditorDlg::CheckedFlags() const {
+    velmoria::CorpsFlagSet checked{};
+    for (Corps corps : kAllCorps) {
+        for (const FlagInfo& flag : kFlagTable) {
+            checked[CorpsIndex(corps)].*flag.member =
+                m_checks[CorpsIndex(corps)][FlagIndex(flag.flag)].GetCheck() != BST_UNCHECKED;
+        }
     }
-    return flags;
+    return checked;
 }
 
 bool CUnitEditorDlg::OnAppMessage(UINT message) {
@@ -230,7 +235,7 @@ void CUnitEditorDlg::OnShowBackups() {
         if (restored == m_slot) LoadNote();
     };
     CBackupsDlg backups(m_fileSystem, m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote,
-                        reloadIfShown);
+                        m_messages, reloadIfShown);
     backups.DoModal();
 }
 

@@ -6,6 +6,7 @@
 
 #include "CorpsTable.h"
 #include "FileSystem.h"
+#include "NoteMessages.h"
 #include "NoteSlot.h"
 #include "UnitImage.h"
 #include "framework/CDialog.h"
@@ -18,8 +19,9 @@
 // check boxes, and the button that writes them into every unit of each corps.
 class CUnitEditorDlg : public CDialog {
 public:
-    // The unit files are in `programFolder` (UTF-8), reached through `fileSystem`.
-    CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, CWnd* parent = nullptr);
+    // The unit files are in `programFolder` (UTF-8), reached through `fileSystem`; what the core
+    // reports goes to `messages`, and to the backups dialog opened from here.
+    CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, velmoria::MessageSink messages);
     ~CUnitEditorDlg() override = default;
 
 protected:
@@ -49,7 +51,7 @@ private:
     void FillNoteList() const;
     void ShowCorpsFlags() const;
     void ClearCorpsFlags() const;
-    velmoria::CorpsFlags CheckedFlags(velmoria::Corps corps) const;
+    velmoria::CorpsFlagSet CheckedFlags() const;
 
     static const std::array<CommandEntry<CUnitEditorDlg>, 1> kCommandMap;
     static const std::array<NotifyEntry<CUnitEditorDlg>, 1> kNotifyMap;
@@ -59,8 +61,9 @@ private:
     HICON m_hIcon;
     velmoria::FileSystem& m_fileSystem;
     std::string m_programFolder;  // UTF-8
+    velmoria::MessageSink m_messages;
     CFont m_font;
-    std::array<CStatic, velmoria::kAllCorps.size()> m_groups;  // in corps order
+    std::array<CButton, velmoria::kAllCorps.size()> m_groups;  // group boxes, in corps order
     // In corps order, each pair in flag order: 対地, 航空.
     std::array<std::array<CButton, velmoria::kFlagTable.size()>, velmoria::kAllCorps.size()> m_checks;
     CListCtrl m_noteList;

@@ -12,11 +12,6 @@ inline constexpr std::wstring_view kFontFace = L"ＭＳ ゴシック";
 inline constexpr int kFontPointTenths = 120;
 inline constexpr std::wstring_view kNoteColumn = L"ノート";
 
-// Row r of the list is note r, whose file is UNITr.DAT.
-inline constexpr std::array<std::wstring_view, 5> kNotes = {
-    L"青色のノート", L"赤色のノート", L"緑色のノート", L"黄色のノート", L"水色のノート",
-};
-
 // The box for a unit file's I/O error: the failure in words between these two.
 inline constexpr std::wstring_view kFileErrorStart = L"Error : ";
 inline constexpr std::wstring_view kFileErrorEnd = L"\n何も書き込んでいません.";

@@ -4,11 +4,26 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::cli {
 namespace {
 
 using Words = std::vector<std::string>;
+using velmoria::test::UsageChangeWithoutValueText;
+using velmoria::test::UsageEmptyValueText;
+using velmoria::test::UsageMissingText;
+using velmoria::test::UsageNoCommandText;
+using velmoria::test::UsageNoSuchNoteText;
+using velmoria::test::UsageNotAChangeText;
+using velmoria::test::UsageNotANoteNumberText;
+using velmoria::test::UsageNoValueText;
+using velmoria::test::UsageOnceOnlyText;
+using velmoria::test::UsageTakesNoValueText;
+using velmoria::test::UsageUnexpectedWordsText;
+using velmoria::test::UsageUnknownCorpsText;
+using velmoria::test::UsageUnknownFlagText;
+using velmoria::test::UsageUnknownValueText;
 
 std::variant<Arguments, UsageError, Answered> Parse(const Words& words) {
     std::ostringstream out;
@@ -90,56 +105,48 @@ struct BadLine {
     std::string message;  // as standard error shows it after the program's name
 };
 
-const std::string kCorpsChoices =
-    "(swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all)";
-const std::string kFlagChoices = "(ground|対地, air|航空)";
-
 TEST(ParseArguments, SaysWhatIsWrongWithABadCommandLine) {
     const std::vector<BadLine> lines = {
-        {{}, "コマンドがありません (show, set, backups, restore)."},
-        {{"list"}, "不明な引数です: 'list'"},
-        {{"--frob"}, "不明な引数です: '--frob'"},
-        {{"--dir=x", "show"}, "不明な引数です: '--dir=x'"},
-        {{"show", "--frob"}, "不明な引数です: '--frob'"},
-        {{"show", "-x"}, "不明な引数です: '-x'"},
-        {{"show", "a", "b"}, "不明な引数です: 'a' 'b'"},
-        {{"show", "--note"}, "--note に値がありません."},
-        {{"show", "--note", "--json"}, "--note: '--json' はノートの番号ではありません (0 から 4)."},
-        {{"show", "--dir="}, "--dir に値がありません."},
-        {{"show", "--dir", ""}, "--dir: 値が空です."},
-        {{"show", "--note", "5"}, "--note: ノート '5' はありません (0 から 4)."},
-        {{"show", "--note", "-1"}, "--note: ノート '-1' はありません (0 から 4)."},
-        {{"show", "--note", "99999999999"}, "--note: ノート '99999999999' はありません (0 から 4)."},
-        {{"show", "--note", "1x"}, "--note: '1x' はノートの番号ではありません (0 から 4)."},
-        {{"show", "--note", ""}, "--note: '' はノートの番号ではありません (0 から 4)."},
-        {{"show", "--note", "1", "--note", "2"}, "--note は一度だけ書けます."},
-        {{"show", "--json=yes"}, "--json は値を取りません."},
-        {{"show", "cavalry.air=on"}, "不明な引数です: 'cavalry.air=on'"},
-        {{"set", "--json", "--note", "1", "cavalry.air=on"}, "不明な引数です: '--json'"},
-        {{"show", "--note", "1", "set"}, "不明な引数です: 'set'"},
-        {{"set", "cavalry.air=on"}, "--note がありません."},
-        {{"set", "--note", "1"}, "CORPS.FLAG がありません."},
-        {{"set", "--note", "1", "knights.air=on"},
-         "CORPS.FLAG: 'knights.air=on' の部隊 'knights' はありません " + kCorpsChoices + "."},
-        {{"set", "--note", "1", ".air=on"}, "CORPS.FLAG: '.air=on' の部隊 '' はありません " + kCorpsChoices + "."},
-        {{"set", "--note", "1", "剣士.air=on"},
-         "CORPS.FLAG: '剣士.air=on' の部隊 '剣士' はありません " + kCorpsChoices + "."},
-        {{"set", "--note", "1", "騎馬隊.対空=on"},
-         "CORPS.FLAG: '騎馬隊.対空=on' のフラグ '対空' はありません " + kFlagChoices + "."},
-        {{"set", "--note", "1", "cavalry.sea=on"},
-         "CORPS.FLAG: 'cavalry.sea=on' のフラグ 'sea' はありません " + kFlagChoices + "."},
-        {{"set", "--note", "1", "cavalry.air=yes"}, "CORPS.FLAG: 'cavalry.air=yes' の値 'yes' は使えません (on, off)."},
-        {{"set", "--note", "1", "cavalry.air="}, "CORPS.FLAG: 'cavalry.air=' に値がありません (on, off)."},
-        {{"set", "--note", "1", "cavalry.air"}, "CORPS.FLAG: 'cavalry.air' は CORPS.FLAG=on|off の形ではありません."},
-        {{"set", "--note", "1", "cavalryair=on"},
-         "CORPS.FLAG: 'cavalryair=on' は CORPS.FLAG=on|off の形ではありません."},
-        {{"set", "--note", "7", "cavalry.air=on"}, "--note: ノート '7' はありません (0 から 4)."},
-        {{"backups", "--note", "5"}, "--note: ノート '5' はありません (0 から 4)."},
-        {{"backups", "--from", "UNIT1-20261216-024500.DAT"}, "不明な引数です: '--from' 'UNIT1-20261216-024500.DAT'"},
-        {{"restore"}, "--note がありません."},
-        {{"restore", "--note", "1", "--json"}, "不明な引数です: '--json'"},
-        {{"restore", "--note", "1", "--from", ""}, "--from: 値が空です."},
-        {{"restore", "--note", "1", "cavalry.air=on"}, "不明な引数です: 'cavalry.air=on'"},
+        {{}, UsageNoCommandText()},
+        {{"list"}, UsageUnexpectedWordsText({"list"})},
+        {{"--frob"}, UsageUnexpectedWordsText({"--frob"})},
+        {{"--dir=x", "show"}, UsageUnexpectedWordsText({"--dir=x"})},
+        {{"show", "--frob"}, UsageUnexpectedWordsText({"--frob"})},
+        {{"show", "-x"}, UsageUnexpectedWordsText({"-x"})},
+        {{"show", "a", "b"}, UsageUnexpectedWordsText({"a", "b"})},
+        {{"show", "--note"}, UsageNoValueText("--note")},
+        {{"show", "--note", "--json"}, UsageNotANoteNumberText("--json")},
+        {{"show", "--dir="}, UsageNoValueText("--dir")},
+        {{"show", "--dir", ""}, UsageEmptyValueText("--dir")},
+        {{"show", "--note", "5"}, UsageNoSuchNoteText("5")},
+        {{"show", "--note", "-1"}, UsageNoSuchNoteText("-1")},
+        {{"show", "--note", "99999999999"}, UsageNoSuchNoteText("99999999999")},
+        {{"show", "--note", "1x"}, UsageNotANoteNumberText("1x")},
+        {{"show", "--note", ""}, UsageNotANoteNumberText("")},
+        {{"show", "--note", "1", "--note", "2"}, UsageOnceOnlyText("--note")},
+        {{"show", "--json=yes"}, UsageTakesNoValueText("--json")},
+        {{"show", "cavalry.air=on"}, UsageUnexpectedWordsText({"cavalry.air=on"})},
+        {{"set", "--json", "--note", "1", "cavalry.air=on"}, UsageUnexpectedWordsText({"--json"})},
+        {{"show", "--note", "1", "set"}, UsageUnexpectedWordsText({"set"})},
+        {{"set", "cavalry.air=on"}, UsageMissingText("--note")},
+        {{"set", "--note", "1"}, UsageMissingText("CORPS.FLAG")},
+        {{"set", "--note", "1", "knights.air=on"}, UsageUnknownCorpsText("knights.air=on", "knights")},
+        {{"set", "--note", "1", ".air=on"}, UsageUnknownCorpsText(".air=on", "")},
+        {{"set", "--note", "1", "剣士.air=on"}, UsageUnknownCorpsText("剣士.air=on", "剣士")},
+        {{"set", "--note", "1", "騎馬隊.対空=on"}, UsageUnknownFlagText("騎馬隊.対空=on", "対空")},
+        {{"set", "--note", "1", "cavalry.sea=on"}, UsageUnknownFlagText("cavalry.sea=on", "sea")},
+        {{"set", "--note", "1", "cavalry.air=yes"}, UsageUnknownValueText("cavalry.air=yes", "yes")},
+        {{"set", "--note", "1", "cavalry.air="}, UsageChangeWithoutValueText("cavalry.air=")},
+        {{"set", "--note", "1", "cavalry.air"}, UsageNotAChangeText("cavalry.air")},
+        {{"set", "--note", "1", "cavalryair=on"}, UsageNotAChangeText("cavalryair=on")},
+        {{"set", "--note", "7", "cavalry.air=on"}, UsageNoSuchNoteText("7")},
+        {{"backups", "--note", "5"}, UsageNoSuchNoteText("5")},
+        {{"backups", "--from", "UNIT1-20261216-024500.DAT"},
+         UsageUnexpectedWordsText({"--from", "UNIT1-20261216-024500.DAT"})},
+        {{"restore"}, UsageMissingText("--note")},
+        {{"restore", "--note", "1", "--json"}, UsageUnexpectedWordsText({"--json"})},
+        {{"restore", "--note", "1", "--from", ""}, UsageEmptyValueText("--from")},
+        {{"restore", "--note", "1", "cavalry.air=on"}, UsageUnexpectedWordsText({"cavalry.air=on"})},
     };
     for (const BadLine& line : lines) {
         SCOPED_TRACE(testing::PrintToString(line.words));

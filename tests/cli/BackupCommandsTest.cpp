@@ -16,10 +16,21 @@ namespace velmoria::cli::test {
 namespace {
 
 using velmoria::test::Bytes;
+using velmoria::test::CliBackupHeadingTexts;
+using velmoria::test::CliNoteHeadingLine;
+using velmoria::test::DifferenceWordsText;
 using velmoria::test::InBackups;
 using velmoria::test::kBackups;
+using velmoria::test::RestoredOverDamagedText;
+using velmoria::test::RestoredText;
 using velmoria::test::TestFolder;
 using Json = nlohmann::ordered_json;
+
+// The backups table's headings, laid out over a note's backups of the fixture's names.
+std::string HeadingLine() {
+    const std::vector<std::string> headings = CliBackupHeadingTexts();
+    return headings[0] + "  " + headings[1] + "               " + headings[2] + "\n";
+}
 
 const CorpsFlagSet kOld = {{{true, false}, {false, false}, {true, true}, {false, true}}};
 const CorpsFlagSet kNewer = {{{false, true}, {true, false}, {false, false}, {true, true}}};
@@ -63,10 +74,7 @@ protected:
         return shown.substr(shown.find('\n') + 1);
     }
 
-    Outcome Run(Words words) const {
-        words.insert(words.begin() + 1, {"--dir", folder.path()});
-        return RunCli(words);
-    }
+    Outcome Run(Words words) const { return RunCli(InFolder(std::move(words), folder.path())); }
 
     TestFolder folder;
 };
@@ -150,12 +158,14 @@ TEST_F(BackupFolder, PlainListingShowsTheDifferencesThenEachBackupsTable) {
     const Outcome outcome = Run({"backups", "--note", "1"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    const std::string table =
-        "ノート  バックアップ               今のファイルとの違い\n"
-        "1       UNIT1-20200101-235959.DAT  剣士隊, 騎馬隊, 工作隊, フラグ以外\n"
-        "1       UNIT1-20200102-080000.DAT  剣士隊, 騎馬隊, ドラゴンナイト, フラグ以外\n";
-    EXPECT_EQ(outcome.out, table + "\n" + "ノート 1: UNIT1-20200101-235959.DAT\n" + ShownTable(WithFlags(11, kOld)) +
-                               "\n" + "ノート 1: UNIT1-20200102-080000.DAT\n" + ShownTable(WithFlags(12, kNewer)));
+    const std::string table = HeadingLine() + "1       UNIT1-20200101-235959.DAT  " +
+                              DifferenceWordsText({Corps::Swordsmen, Corps::Cavalry, Corps::Engineers}, true) + "\n" +
+                              "1       UNIT1-20200102-080000.DAT  " +
+                              DifferenceWordsText({Corps::Swordsmen, Corps::Cavalry, Corps::DragonKnights}, true) +
+                              "\n";
+    EXPECT_EQ(outcome.out, table + "\n" + CliNoteHeadingLine(1, "UNIT1-20200101-235959.DAT") +
+                               ShownTable(WithFlags(11, kOld)) + "\n" +
+                               CliNoteHeadingLine(1, "UNIT1-20200102-080000.DAT") + ShownTable(WithFlags(12, kNewer)));
 }
 
 // The backups of a note whose file is cut short are listed all the same, without their difference,
@@ -164,10 +174,9 @@ TEST_F(BackupFolder, NoteCutShortStillListsItsBackups) {
     folder.Write("UNIT1.DAT", std::vector<std::uint8_t>(100, 0x01));
     const Outcome outcome = Run({"backups", "--note", "1"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out.substr(0, outcome.out.find("\n\n")),
-              "ノート  バックアップ               今のファイルとの違い\n"
-              "1       UNIT1-20200101-235959.DAT\n"
-              "1       UNIT1-20200102-080000.DAT");
+    EXPECT_EQ(outcome.out.substr(0, outcome.out.find("\n\n")), HeadingLine() +
+                                                                   "1       UNIT1-20200101-235959.DAT\n"
+                                                                   "1       UNIT1-20200102-080000.DAT");
     EXPECT_EQ(outcome.err, ErrorLines({velmoria::test::WrongSizeText(1, 100)}));
 }
 
@@ -213,7 +222,7 @@ TEST_F(BackupFolder, RestoresTheNamedBackupOrSaysTheNoteHoldsIt) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(
-        outcome.out.rfind(velmoria::test::RestoredText("UNIT1-20200101-235959.DAT", 1) + "\nノート 1: UNIT1.DAT\n", 0),
+        outcome.out.rfind(RestoredText("UNIT1-20200101-235959.DAT", 1) + "\n" + CliNoteHeadingLine(1, "UNIT1.DAT"), 0),
         0u)
         << outcome.out;
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(WithFlags(11, kOld)));
@@ -313,10 +322,7 @@ protected:
         backup = folder.Entries(kBackups).at(0);
     }
 
-    Outcome Run(Words words) const {
-        words.insert(words.begin() + 1, {"--dir", folder.path()});
-        return RunCli(words);
-    }
+    Outcome Run(Words words) const { return RunCli(InFolder(std::move(words), folder.path())); }
 
     // The first line of what the restore printed, and the note shown after it as show shows it.
     void ExpectRestored(const Outcome& outcome, const std::string& said) const {
@@ -340,9 +346,7 @@ TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
     const std::string kept = backups.at(backups.at(0) == backup ? 1 : 0);
     EXPECT_TRUE(kept.starts_with("UNIT1-") && kept.ends_with("-damaged.DAT")) << kept;
     EXPECT_EQ(folder.Read(InBackups(kept)), cut);
-    ExpectRestored(outcome,
-                   backup + " を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかったので, " +
-                       "velmoria-backup に " + kept + " として残しました.");
+    ExpectRestored(outcome, RestoredOverDamagedText(backup, 1, kept));
     // What was kept is no backup of the note.
     EXPECT_EQ(Listed(Json::parse(Run({"backups", "--json"}).out)),
               (std::vector<std::pair<int, std::string>>{{1, backup}}));
@@ -351,7 +355,7 @@ TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
 TEST_F(DamagedNote, RestoreRecreatesADeletedNote) {
     std::filesystem::remove(folder.At("UNIT1.DAT"));
     const Outcome outcome = Run({"restore", "--note", "1", "--from", backup});
-    ExpectRestored(outcome, backup + " を UNIT1.DAT に戻しました.");
+    ExpectRestored(outcome, RestoredText(backup, 1));
     EXPECT_EQ(folder.Entries(kBackups), std::vector<std::string>{backup});
 }
 

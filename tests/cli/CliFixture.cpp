@@ -14,6 +14,11 @@ Outcome RunCli(const Words& words, FileSystem& fs) {
     return {status, out.str(), err.str()};
 }
 
+Words InFolder(Words words, const std::string& folder) {
+    words.insert(words.begin() + 1, {"--dir", folder});
+    return words;
+}
+
 std::string ErrorLines(const std::vector<std::string>& messages) {
     std::string text;
     for (const std::string& message : messages) text += velmoria::test::CliErrorLine(message);

@@ -12,7 +12,7 @@
 namespace velmoria::cli::test {
 
 using Words = std::vector<std::string>;
-using velmoria::test::CorpsFlagSet;
+using velmoria::CorpsFlagSet;
 using velmoria::test::FlagByte;
 using velmoria::test::WithFlags;
 
@@ -23,6 +23,9 @@ struct Outcome {
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
+
+// `words` with --dir `folder` put after the command's name: the command run on that game folder.
+Words InFolder(Words words, const std::string& folder);
 
 // The command line run in-process, as the program's main would run it.
 Outcome RunCli(const Words& words, FileSystem& fs = NativeFileSystem());

@@ -65,7 +65,7 @@ TEST_F(FiveNotes, RelativeFolderServesEveryNote) {
     const Outcome outcome = RunCli({"show", "--dir", leaf});
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_NE(outcome.out.find("ノート 4: UNIT4.DAT"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(velmoria::test::CliNoteHeadingLine(4, "UNIT4.DAT")), std::string::npos) << outcome.out;
 }
 
 TEST(HelpAndVersion, AreWrittenToStandardOutput) {
@@ -76,10 +76,8 @@ TEST(HelpAndVersion, AreWrittenToStandardOutput) {
         EXPECT_NE(help.out.find("\n" + command + "\n"), std::string::npos) << command;
     }
     EXPECT_NE(help.out.find("CORPS.FLAG=on|off"), std::string::npos);
-    EXPECT_NE(
-        help.out.find("CORPS: swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all\n"
-                      "FLAG:  ground|対地, air|航空\n"),
-        std::string::npos);
+    EXPECT_TRUE(help.out.starts_with(velmoria::test::CliHelpDescriptionText() + "\n")) << help.out;
+    EXPECT_TRUE(help.out.ends_with("\n" + velmoria::test::CliHelpFooterText(true))) << help.out;
 
     EXPECT_EQ(RunCli({"--version"}), (Outcome{0, "velmoria-cli " VELMORIA_VERSION_TEXT "\n", ""}));
 }
@@ -96,17 +94,11 @@ TEST(HelpAndVersion, HelpAfterACommandIsThatCommandsAlone) {
         const Outcome help = RunCli({command.command, "--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
-        EXPECT_NE(help.out.find("使い方: velmoria-cli " + command.command + " [オプション]"), std::string::npos)
-            << help.out;
+        EXPECT_NE(help.out.find(velmoria::test::CliUsageLine(command.command)), std::string::npos) << help.out;
         // The whole help heads each command's part with its name on a line of its own.
         for (const CommandHelp& any : commands) EXPECT_EQ(help.out.find("\n" + any.command + "\n"), std::string::npos);
         EXPECT_EQ(help.out.find("\nCORPS: ") != std::string::npos, command.listsChanges);
-        EXPECT_NE(help.out.find("\n終了コード:\n"
-                                "  0  正常に終了しました\n"
-                                "  1  ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした\n"
-                                "  2  コマンドラインが正しくありません\n"
-                                "  3  予期しないエラー (メモリ不足など) で止まりました\n"),
-                  std::string::npos);
+        EXPECT_TRUE(help.out.ends_with("\n" + velmoria::test::CliHelpFooterText(command.listsChanges))) << help.out;
         EXPECT_EQ(RunCli({command.command, "-h"}), help);
     }
 }

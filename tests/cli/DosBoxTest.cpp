@@ -14,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "ProgramRunner.h"
+#include "support/CaseName.h"
 #include "support/DosBox.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
@@ -35,10 +36,7 @@ constexpr const char* kGameSaveName = "GAME1.DAT";
 // tools/setup.sh installs it there.
 constexpr const char* kStrace = "/usr/bin/strace";
 
-Outcome Cli(const TestFolder& game, Words words) {
-    words.insert(words.begin() + 1, {"--dir", game.path()});
-    return RunProgram(words);
-}
+Outcome Cli(const TestFolder& game, Words words) { return RunProgram(InFolder(std::move(words), game.path())); }
 
 void Set(const TestFolder& game, const std::string& change) {
     ASSERT_EQ(Cli(game, {"set", "--note", "1", change}).status, 0);
@@ -117,8 +115,8 @@ TEST_P(DosBoxCaching, ReadsTheNoteAsTheHostHasIt) {
     EXPECT_EQ(dosbox.Read("AFTER.DAT"), now);
 }
 
-std::string CachingCaseName(const testing::TestParamInfo<CachingCase>& tested) { return tested.param.name; }
-INSTANTIATE_TEST_SUITE_P(Changes, DosBoxCaching, testing::ValuesIn(kCachingCases), CachingCaseName);
+INSTANTIATE_TEST_SUITE_P(Changes, DosBoxCaching, testing::ValuesIn(kCachingCases),
+                         velmoria::test::CaseName<CachingCase>);
 
 // Where a save stops while DOSBox writes the note: the first of its flushes, right after it read
 // the note to check it, or the last one before it swaps the new content in.

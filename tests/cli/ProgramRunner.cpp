@@ -16,9 +16,7 @@ constexpr std::chrono::seconds kRunLimit{60};
 
 }  // namespace
 
-fs::path ProgramPath() {
-    return (fs::path(ExecutablePath()).parent_path() / VELMORIA_CLI_FROM_TESTS).lexically_normal();
-}
+fs::path ProgramPath() { return (fs::path(ExecutableFolder()) / VELMORIA_CLI_FROM_TESTS).lexically_normal(); }
 
 Outcome RunProgram(const Words& words) {
     const velmoria::ChildResult result = velmoria::RunToEnd(ProgramPath(), words, kRunLimit);

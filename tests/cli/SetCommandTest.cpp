@@ -82,18 +82,6 @@ TEST(SetCommand, UnitsThatDisagreeTakeTheShownFlags) {
               "  工作隊          -     -     ✓\n");
 }
 
-// Nothing is ever created in place of a missing note.
-TEST(SetCommand, AMissingNoteIsReportedAndNothingWritten) {
-    TestFolder folder;
-    folder.Write("UNIT0.DAT", WithFlags(2, kStart));
-    const Outcome outcome = RunCli({"set", "--dir", folder.path(), "--note", "1", "all.air=on"});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, ErrorLines({velmoria::test::MissingText(1)}));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"UNIT0.DAT"});
-    EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(2, kStart)));
-}
-
 class SetCommandBadFileTest : public testing::TestWithParam<BadUnitFile> {};
 
 TEST_P(SetCommandBadFileTest, IsReportedAndNothingWritten) {

@@ -44,13 +44,12 @@ TEST_F(ShowCommandTest, PlainTableShowsTheWindowsFlagsAndWhetherEveryUnitAgrees)
     const Outcome outcome = RunCli({"show", "--dir", folder.path(), "--note", "1"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out,
-              "ノート 1: UNIT1.DAT\n"
-              "  部隊            対地  航空  全ユニット一致\n"
-              "  剣士隊          ✓     -     ✓\n"
-              "  騎馬隊          -     ✓     ✗\n"
-              "  ドラゴンナイト  ✓     ✓     ✓\n"
-              "  工作隊          ✓     -     ✗\n");
+    EXPECT_EQ(outcome.out, velmoria::test::CliNoteHeadingLine(1, "UNIT1.DAT") +
+                               "  部隊            対地  航空  全ユニット一致\n"
+                               "  剣士隊          ✓     -     ✓\n"
+                               "  騎馬隊          -     ✓     ✗\n"
+                               "  ドラゴンナイト  ✓     ✓     ✓\n"
+                               "  工作隊          ✓     -     ✗\n");
 }
 
 TEST_F(ShowCommandTest, UnreadableNotesAreReportedAndTheOthersStillShown) {
@@ -58,8 +57,9 @@ TEST_F(ShowCommandTest, UnreadableNotesAreReportedAndTheOthersStillShown) {
     const Outcome outcome = RunCli({"show", "--dir", folder.path()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, ErrorLines({kWrongSize, OpenRefusedText(), kMissing}));
-    EXPECT_EQ(outcome.out.find("ノート 0: UNIT0.DAT\n"), 0u) << outcome.out;
-    EXPECT_NE(outcome.out.find("\n\nノート 1: UNIT1.DAT\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find(velmoria::test::CliNoteHeadingLine(0, "UNIT0.DAT")), 0u) << outcome.out;
+    EXPECT_NE(outcome.out.find("\n\n" + velmoria::test::CliNoteHeadingLine(1, "UNIT1.DAT")), std::string::npos)
+        << outcome.out;
     EXPECT_EQ(outcome.out.find("UNIT2"), std::string::npos);
     EXPECT_EQ(folder.Snapshot(), before);
 }

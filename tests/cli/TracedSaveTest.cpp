@@ -19,10 +19,12 @@
 #include "ProgramRunner.h"
 #include "ChildProcess.h"
 #include "support/TestFolder.h"
+#include "support/TracedCalls.h"
 
 namespace velmoria::cli::test {
 namespace {
 
+using velmoria::test::FindCall;
 using velmoria::test::kBackups;
 using velmoria::test::TestFolder;
 
@@ -75,24 +77,17 @@ std::vector<Call> CallsUnder(const std::string& log, const std::string& root) {
     return calls;
 }
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
-// The index of the first call from `from` on that matches; calls.size() when none does.
-template <typename Match>
-std::size_t Find(const std::vector<Call>& calls, std::size_t from, Match match) {
-    while (from < calls.size() && !match(calls[from])) ++from;
-    return from;
-}
+std::string FolderOf(const std::string& path) { return velmoria::test::FolderOf(path, '/'); }
 
 // What the calls break of the order a save keeps. A save that relies on nothing kept, as the
 // restore of a missing note, need not flush the backup folder.
 std::vector<std::string> OrderBroken(const std::vector<Call>& calls, const std::string& game, bool keeps = true) {
     std::vector<std::string> broken;
     const std::string unit = game + "/UNIT1.DAT";
-    const std::size_t swap = Find(calls, 0, [&](const Call& c) { return c.what == "rename" && c.to == unit; });
+    const std::size_t swap = FindCall(calls, 0, [&](const Call& c) { return c.what == "rename" && c.to == unit; });
     if (swap == calls.size()) return {"the note's file was never swapped"};
     const auto flushedBetween = [&](const std::string& path, std::size_t after, std::size_t before) {
-        return Find(calls, after, [&](const Call& c) { return c.what == "fsync" && c.path == path; }) < before;
+        return FindCall(calls, after, [&](const Call& c) { return c.what == "fsync" && c.path == path; }) < before;
     };
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const Call& call = calls[i];
@@ -187,7 +182,7 @@ TEST_F(TracedSave, FirstSaveFlushesEachNameBeforeTheSwap) {
 TEST_F(TracedSave, ReadsTheNoteAgainRightBeforeTheSwap) {
     const std::vector<Call> calls = TracedSet("swordsmen.air=on");
     const std::string unit = game + "/UNIT1.DAT";
-    const std::size_t swap = Find(calls, 0, [&](const Call& c) { return c.what == "rename" && c.to == unit; });
+    const std::size_t swap = FindCall(calls, 0, [&](const Call& c) { return c.what == "rename" && c.to == unit; });
     ASSERT_LT(swap, calls.size());
     ASSERT_GT(swap, 0u);
     EXPECT_EQ(calls[swap - 1].what, "read");

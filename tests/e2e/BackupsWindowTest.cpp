@@ -13,6 +13,7 @@
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
+#include "support/CaseName.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 const fs::path kArtifacts = BuildPath(VELMORIA_ARTIFACTS);
 
-const std::wstring kCaption = L"バックアップから戻す";
+const std::wstring kCaption = Widen(BackupsDialogTitleText());
 const std::wstring kNoBackups = Widen(NoBackupsText());
 const std::wstring kBoxTitle = Widen(MessageBoxTitleText());
 
@@ -63,22 +64,34 @@ const std::vector<FixtureBackup> kFixtureBackups = {
 // A row of the backups list: time, file name, difference.
 using Row = std::array<std::wstring, 3>;
 
+// How a backup differs, as the list says it.
+std::wstring Differs(std::initializer_list<Corps> corps, bool otherBytes) {
+    return Widen(DifferenceWordsText(corps, otherBytes));
+}
+const std::wstring kSame = Widen(SameContentText());
+const std::wstring kUnusable = Widen(UnusableBackupText());
+
+// The oldest backup's time, with its mark.
+std::wstring OldestAt(const std::wstring& time) { return time + L" " + Widen(OldestBackupText()); }
+
 // The rows the fixture's note shows, newest first.
 const std::vector<Row> kFixtureRows = {
-    {L"2026/12/17 08:00:00", L"UNIT1-20261217-080000.DAT", L"フラグ以外"},
-    {L"2026/12/16 02:45:00 -2", L"UNIT1-20261216-024500-2.DAT", L"騎馬隊, フラグ以外"},
-    {L"2026/12/16 02:45:00", L"UNIT1-20261216-024500.DAT", L"同じ内容"},
-    {L"2026/12/10 12:00:00", L"UNIT1-20261210-120000.DAT", L"使えません"},
-    {L"2026/12/01 09:30:00 (最初の状態)", L"UNIT1-20261201-093000.DAT", L"剣士隊, 工作隊"},
+    {L"2026/12/17 08:00:00", L"UNIT1-20261217-080000.DAT", Differs({}, true)},
+    {L"2026/12/16 02:45:00 -2", L"UNIT1-20261216-024500-2.DAT", Differs({Corps::Cavalry}, true)},
+    {L"2026/12/16 02:45:00", L"UNIT1-20261216-024500.DAT", kSame},
+    {L"2026/12/10 12:00:00", L"UNIT1-20261210-120000.DAT", kUnusable},
+    {OldestAt(L"2026/12/01 09:30:00"), L"UNIT1-20261201-093000.DAT",
+     Differs({Corps::Swordsmen, Corps::Engineers}, false)},
 };
 
 // The same backups once the second newest is back in the note's file, below the new newest.
 const std::vector<Row> kRowsAfterRestore = {
-    {L"2026/12/17 08:00:00", L"UNIT1-20261217-080000.DAT", L"騎馬隊"},
-    {L"2026/12/16 02:45:00 -2", L"UNIT1-20261216-024500-2.DAT", L"同じ内容"},
-    {L"2026/12/16 02:45:00", L"UNIT1-20261216-024500.DAT", L"騎馬隊, フラグ以外"},
-    {L"2026/12/10 12:00:00", L"UNIT1-20261210-120000.DAT", L"使えません"},
-    {L"2026/12/01 09:30:00 (最初の状態)", L"UNIT1-20261201-093000.DAT", L"剣士隊, 騎馬隊, 工作隊, フラグ以外"},
+    {L"2026/12/17 08:00:00", L"UNIT1-20261217-080000.DAT", Differs({Corps::Cavalry}, false)},
+    {L"2026/12/16 02:45:00 -2", L"UNIT1-20261216-024500-2.DAT", kSame},
+    {L"2026/12/16 02:45:00", L"UNIT1-20261216-024500.DAT", Differs({Corps::Cavalry}, true)},
+    {L"2026/12/10 12:00:00", L"UNIT1-20261210-120000.DAT", kUnusable},
+    {OldestAt(L"2026/12/01 09:30:00"), L"UNIT1-20261201-093000.DAT",
+     Differs({Corps::Swordsmen, Corps::Cavalry, Corps::Engineers}, true)},
 };
 
 // The drop-down's rows: the main list's notes.
@@ -176,12 +189,6 @@ protected:
     std::unique_ptr<EditorProcess> editor;
 };
 
-// A case of a table of cases is named by its `name`.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 // The ways to open the dialog from the system menu; each opens it on the first note, since no
 // note was clicked.
 struct Opener {
@@ -200,9 +207,9 @@ TEST_P(OpenBackupsTest, OpensTheDialogOnTheFirstNoteAndEscapeClosesIt) {
     EXPECT_FALSE(::IsWindowEnabled(editor->main()));
     const HWND noteBox = ::GetDlgItem(dialog.window, IDC_BACKUP_NOTE);
     EXPECT_EQ(editor->DropDownRows(noteBox), NoteRows());
-    EXPECT_EQ(editor->DropDownChoice(noteBox), L"青色のノート");
+    EXPECT_EQ(editor->DropDownChoice(noteBox), Widen(NoteRowText(0)));
     EXPECT_EQ(Rows(dialog.window),
-              (std::vector<Row>{{L"2026/12/16 02:45:00 (最初の状態)", L"UNIT0-20261216-024500.DAT", L"フラグ以外"}}));
+              (std::vector<Row>{{OldestAt(L"2026/12/16 02:45:00"), L"UNIT0-20261216-024500.DAT", Differs({}, true)}}));
 
     editor->PressKey(VK_ESCAPE);
     ExpectClosed(dialog.window);
@@ -218,17 +225,18 @@ TEST_F(BackupsWindowTest, ListsTheNoteLastClickedNewestFirstWithHowEachDiffers) 
     editor->ClickRow(kNote);
     const HWND dialog = OpenBackups();
     const HWND list = ::GetDlgItem(dialog, IDC_BACKUP_LIST);
-    EXPECT_EQ(editor->DropDownChoice(::GetDlgItem(dialog, IDC_BACKUP_NOTE)), L"赤色のノート");
+    EXPECT_EQ(editor->DropDownChoice(::GetDlgItem(dialog, IDC_BACKUP_NOTE)), Widen(NoteRowText(1)));
     ASSERT_EQ(editor->ColumnCount(list), 3);
-    EXPECT_EQ(editor->ColumnHeading(list, 0), L"日時");
-    EXPECT_EQ(editor->ColumnHeading(list, 1), L"ファイル名");
-    EXPECT_EQ(editor->ColumnHeading(list, 2), L"今のファイルとの違い");
+    const std::vector<std::string> headings = BackupColumnTexts();
+    for (std::size_t column = 0; column < headings.size(); ++column) {
+        EXPECT_EQ(editor->ColumnHeading(list, static_cast<int>(column)), Widen(headings[column])) << column;
+    }
     EXPECT_EQ(Rows(dialog), kFixtureRows);
     EXPECT_EQ(SelectedBackup(dialog), 0);
     EXPECT_EQ(Status(dialog), L"");
     EXPECT_TRUE(CanRestore(dialog));
-    EXPECT_EQ(editor->Text(::GetDlgItem(dialog, IDOK)), L"戻す");
-    EXPECT_EQ(editor->Text(::GetDlgItem(dialog, IDCANCEL)), L"閉じる");
+    EXPECT_EQ(editor->Text(::GetDlgItem(dialog, IDOK)), Widen(RestoreButtonText()));
+    EXPECT_EQ(editor->Text(::GetDlgItem(dialog, IDCANCEL)), Widen(CloseButtonText()));
     editor->SaveScreenshot(dialog, kArtifacts / "backups-dialog.bmp");
 
     editor->ClickWindow(::GetDlgItem(dialog, IDCANCEL));
@@ -252,7 +260,7 @@ TEST_F(BackupsWindowTest, SelectsTheBackupARestoreWouldTake) {
 
     editor->ChooseFromDropDown(::GetDlgItem(dialog, IDC_BACKUP_NOTE), kNote);
     ASSERT_EQ(Rows(dialog).size(), kFixtureRows.size());
-    EXPECT_EQ(Rows(dialog)[0][2], L"同じ内容");
+    EXPECT_EQ(Rows(dialog)[0][2], kSame);
     EXPECT_EQ(SelectedBackup(dialog), 1);
     EXPECT_EQ(Status(dialog), L"");
     editor->ClickRow(list, 0);
@@ -304,7 +312,7 @@ TEST_P(RestoreTest, PutsTheBackupBackAndTheMainWindowLoadsIt) {
     const std::vector<Row> shown = Rows(dialog);
     ASSERT_EQ(shown.size(), kRowsAfterRestore.size() + 1);
     EXPECT_EQ(shown[0][1], Widen(added.front()));
-    EXPECT_EQ(shown[0][2], L"騎馬隊, フラグ以外");
+    EXPECT_EQ(shown[0][2], Differs({Corps::Cavalry}, true));
     EXPECT_EQ(std::vector<Row>(shown.begin() + 1, shown.end()), kRowsAfterRestore);
     EXPECT_EQ(SelectedBackup(dialog), 0);
     ExpectBoxesShow(*editor, kSecondNewest);
@@ -338,7 +346,7 @@ TEST_F(BackupsWindowTest, WorksFromTheKeyboard) {
 
     editor->PressKeys({VK_SHIFT, VK_TAB});  // back to the note list
     editor->PressKey(VK_DOWN);              // the next note, which has no backups
-    EXPECT_EQ(editor->DropDownChoice(tabOrder[3]), L"緑色のノート");
+    EXPECT_EQ(editor->DropDownChoice(tabOrder[3]), Widen(NoteRowText(2)));
     EXPECT_TRUE(Rows(dialog).empty());
     editor->PressKey(VK_UP);
     EXPECT_EQ(Rows(dialog), kFixtureRows);
@@ -357,7 +365,7 @@ TEST_F(BackupsWindowTest, WorksFromTheKeyboard) {
 TEST_F(BackupsWindowTest, NoteWithoutBackupsSaysSoAndRestoresNothing) {
     const HWND dialog = OpenBackups();
     editor->ChooseFromDropDown(::GetDlgItem(dialog, IDC_BACKUP_NOTE), 3);
-    EXPECT_EQ(editor->DropDownChoice(::GetDlgItem(dialog, IDC_BACKUP_NOTE)), L"黄色のノート");
+    EXPECT_EQ(editor->DropDownChoice(::GetDlgItem(dialog, IDC_BACKUP_NOTE)), Widen(NoteRowText(3)));
     EXPECT_TRUE(Rows(dialog).empty());
     EXPECT_EQ(Status(dialog), kNoBackups);
     EXPECT_FALSE(CanRestore(dialog));
@@ -388,11 +396,12 @@ TEST_F(BackupsWindowTest, RestoringABackupOfTheWrongSizeIsRefused) {
 
 // The fixture's rows once the newest backup is back in the note's file.
 const std::vector<Row> kRowsAfterRescue = {
-    {L"2026/12/17 08:00:00", L"UNIT1-20261217-080000.DAT", L"同じ内容"},
-    {L"2026/12/16 02:45:00 -2", L"UNIT1-20261216-024500-2.DAT", L"騎馬隊"},
-    {L"2026/12/16 02:45:00", L"UNIT1-20261216-024500.DAT", L"フラグ以外"},
-    {L"2026/12/10 12:00:00", L"UNIT1-20261210-120000.DAT", L"使えません"},
-    {L"2026/12/01 09:30:00 (最初の状態)", L"UNIT1-20261201-093000.DAT", L"剣士隊, 工作隊, フラグ以外"},
+    {L"2026/12/17 08:00:00", L"UNIT1-20261217-080000.DAT", kSame},
+    {L"2026/12/16 02:45:00 -2", L"UNIT1-20261216-024500-2.DAT", Differs({Corps::Cavalry}, false)},
+    {L"2026/12/16 02:45:00", L"UNIT1-20261216-024500.DAT", Differs({}, true)},
+    {L"2026/12/10 12:00:00", L"UNIT1-20261210-120000.DAT", kUnusable},
+    {OldestAt(L"2026/12/01 09:30:00"), L"UNIT1-20261201-093000.DAT",
+     Differs({Corps::Swordsmen, Corps::Engineers}, true)},
 };
 
 // A note file that the main window cannot load, and what the dialog says of it.
@@ -431,12 +440,11 @@ TEST_P(RescueTest, RestoresTheNewestBackupAndTheMainWindowLoadsIt) {
     EXPECT_EQ(game.Read(NoteFileName(kNote)), Bytes(newest));
     EXPECT_EQ(Rows(dialog), kRowsAfterRescue);
     const std::vector<std::string> added = NewBackups();
-    std::wstring restoredText = L"UNIT1-20261217-080000.DAT を UNIT1.DAT に戻しました.";
+    std::wstring restoredText = Widen(RestoredText("UNIT1-20261217-080000.DAT", kNote));
     if (GetParam().kept) {
         ASSERT_EQ(added.size(), 1u);
         EXPECT_EQ(game.Read(InBackups(added.front())), kDamaged);
-        restoredText += L" それまでの UNIT1.DAT はユニットファイルではなかったので, velmoria-backup に " +
-                        Widen(added.front()) + L" として残しました.";
+        restoredText = Widen(RestoredOverDamagedText("UNIT1-20261217-080000.DAT", kNote, added.front()));
     } else {
         EXPECT_TRUE(added.empty());
     }
@@ -450,14 +458,10 @@ void CutShort(const TestFolder& game) { game.Write(NoteFileName(kNote), kDamaged
 
 void Removed(const TestFolder& game) { fs::remove(game.At(NoteFileName(kNote))); }
 
-INSTANTIATE_TEST_SUITE_P(
-    NoteFile, RescueTest,
-    testing::Values(Damage{"CutShort", CutShort,
-                           L"UNIT1.DAT の大きさが 100 バイトです. ユニットファイルは 14000 バイトのはずなので, "
-                           L"読み込みませんでした.",
-                           true},
-                    Damage{"Missing", Removed, L"UNIT1.DAT が見つかりません.", false}),
-    CaseName<Damage>);
+INSTANTIATE_TEST_SUITE_P(NoteFile, RescueTest,
+                         testing::Values(Damage{"CutShort", CutShort, Widen(WrongSizeText(kNote, 100)), true},
+                                         Damage{"Missing", Removed, Widen(MissingText(kNote)), false}),
+                         CaseName<Damage>);
 
 // In the tests' build of the editor whose file layer fails (FailingReads.cpp), the backup folder is
 // there but cannot be listed: the application's box says so with the core's message, over the
@@ -492,7 +496,8 @@ TEST_F(BackupsWindowTest, FollowsWhatAnotherProgramDoesToTheBackupsAndTheNote) {
 
     game.Write(InBackups("UNIT1-20261218-070000.DAT"), kOldest);
     std::vector<Row> rows = kFixtureRows;
-    rows.insert(rows.begin(), Row{L"2026/12/18 07:00:00", L"UNIT1-20261218-070000.DAT", L"剣士隊, 工作隊"});
+    rows.insert(rows.begin(), Row{L"2026/12/18 07:00:00", L"UNIT1-20261218-070000.DAT",
+                                  Differs({Corps::Swordsmen, Corps::Engineers}, false)});
     EXPECT_TRUE(WaitFor([&] { return Rows(dialog) == rows; }));
     EXPECT_EQ(selected(), L"UNIT1-20261216-024500.DAT");
 
@@ -508,8 +513,8 @@ TEST_F(BackupsWindowTest, FollowsWhatAnotherProgramDoesToTheBackupsAndTheNote) {
     game.Write(NoteFileName(kNote), kSecondNewest);
     rows = kRowsAfterRestore;
     rows.erase(rows.begin() + 3);
-    rows.insert(rows.begin(),
-                Row{L"2026/12/18 07:00:00", L"UNIT1-20261218-070000.DAT", L"剣士隊, 騎馬隊, 工作隊, フラグ以外"});
+    rows.insert(rows.begin(), Row{L"2026/12/18 07:00:00", L"UNIT1-20261218-070000.DAT",
+                                  Differs({Corps::Swordsmen, Corps::Cavalry, Corps::Engineers}, true)});
     EXPECT_TRUE(WaitFor([&] { return Rows(dialog) == rows; }));
     EXPECT_EQ(selected(), L"UNIT1-20261216-024500.DAT");
     EXPECT_TRUE(WaitFor([&] { return BoxesShow(*editor, kSecondNewest); }));

@@ -22,6 +22,7 @@
 #include "WindowDriver.h"
 #include "resource.h"
 #include "framework/CWinApp.h"
+#include "support/CaseName.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
@@ -45,19 +46,27 @@ HICON IconOf(HWND box) {
     return nullptr;
 }
 
-// Runs `show`, which shows a modal box in this process, and reads the box from a second thread,
-// which then closes it. Nothing when no box came.
-std::optional<BoxContent> BoxShownBy(const std::function<void()>& show) {
+// Runs `show`, which shows a modal dialog or box in this process, while a second thread waits for it
+// to show and hands it to `use`, which ends it; `use` is not called when nothing showed.
+void WithShownDialog(const std::function<void()>& show, const std::function<void(HWND)>& use) {
     const DialogSearch ours{.processId = ::GetCurrentProcessId(), .owner = std::nullopt};
+    const auto waitAndUse = [&] {
+        HWND window = nullptr;
+        if (WaitFor([&] { return (window = FindShownDialog(ours)) != nullptr; })) use(window);
+    };
+    std::thread user(waitAndUse);
+    show();
+    user.join();
+}
+
+// What the box `show` shows says, read before it is closed; nothing when no box came.
+std::optional<BoxContent> BoxShownBy(const std::function<void()>& show) {
     std::optional<BoxContent> content;
-    std::thread reader([&] {
-        HWND box = nullptr;
-        if (!WaitFor([&] { return (box = FindShownDialog(ours)) != nullptr; })) return;
+    const auto readAndClose = [&content](HWND box) {
         content = BoxContent{WindowText(box), WindowText(::GetDlgItem(box, kMessageBoxTextId)), IconOf(box)};
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    });
-    show();
-    reader.join();
+    };
+    WithShownDialog(show, readAndClose);
     return content;
 }
 
@@ -76,7 +85,7 @@ TEST_P(ReportExceptionTest, ShowsItsTextWithTheProgramsNameAndTheStopIcon) {
     const std::optional<BoxContent> box = BoxShownBy([] { AfxGetApp()->ReportException(GetParam().error); });
     ASSERT_TRUE(box.has_value()) << "no box appeared";
     EXPECT_EQ(box->text, GetParam().text);
-    EXPECT_EQ(box->caption, std::filesystem::path(ExecutablePath()).stem().wstring());
+    EXPECT_EQ(box->caption, ExecutableStem());
     EXPECT_EQ(box->icon, ::LoadIconW(nullptr, IDI_HAND));
 }
 
@@ -93,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Widen(FileErrorBoxText(HardIOReason("")))},
                     ReportCase{"OtherError", std::make_exception_ptr(std::runtime_error("disk gone")),
                                Widen(UnexpectedErrorText("disk gone"))}),
-    [](const testing::TestParamInfo<ReportCase>& reportCase) { return std::string(reportCase.param.name); });
+    CaseName<ReportCase>);
 
 // The window procedure a window had before KeepMinimisedInView, kept with the window.
 constexpr wchar_t kPreviousProc[] = L"velmoria.test.previousProc";
@@ -121,10 +130,7 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
     ASSERT_NE(appIcon, nullptr);
     HICON dragged = nullptr;
     IconPixels pixels;
-    std::thread user([&] {
-        const DialogSearch ours{.processId = ::GetCurrentProcessId(), .owner = std::nullopt};
-        HWND window = nullptr;
-        if (!WaitFor([&] { return (window = FindShownDialog(ours)) != nullptr; })) return;
+    const auto minimiseAndClose = [&](HWND window) {
         dragged = reinterpret_cast<HICON>(::SendMessageW(window, WM_QUERYDRAGICON, 0, 0));
         KeepMinimisedInView(window);
         ::ShowWindow(window, SW_MINIMIZE);
@@ -134,10 +140,12 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
         };
         WaitFor(iconShown);
         ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    });
-    CUnitEditorDlg dialog(NativeFileSystem(), Utf8FromPath(std::filesystem::temp_directory_path()));
-    dialog.DoModal();
-    user.join();
+    };
+    // Nothing is loaded: no note is clicked.
+    const auto noMessage = [](const NoteMessage& message) { ADD_FAILURE() << message.text; };
+    CUnitEditorDlg dialog(NativeFileSystem(), Utf8FromPath(std::filesystem::temp_directory_path()), noMessage);
+    const auto showDialog = [&dialog] { dialog.DoModal(); };
+    WithShownDialog(showDialog, minimiseAndClose);
     EXPECT_EQ(dragged, appIcon);
     EXPECT_GT(pixels.opaque, 0);
     EXPECT_EQ(pixels.shown, pixels.opaque);
@@ -148,16 +156,11 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
 TEST(EditorApp, MakesTheProgramsFolderCurrent) {
     TestFolder elsewhere;
     std::filesystem::current_path(elsewhere.At("."));
-    std::thread user([] {
-        const DialogSearch ours{.processId = ::GetCurrentProcessId(), .owner = std::nullopt};
-        HWND window = nullptr;
-        if (!WaitFor([&] { return (window = FindShownDialog(ours)) != nullptr; })) return;
-        ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    });
-    EXPECT_FALSE(AfxGetApp()->InitInstance());
-    user.join();
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(),
-                                            std::filesystem::path(ExecutablePath()).parent_path()));
+    const auto close = [](HWND window) { ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); };
+    const auto start = [] { EXPECT_FALSE(AfxGetApp()->InitInstance()); };
+    WithShownDialog(start, close);
+    EXPECT_TRUE(
+        std::filesystem::equivalent(std::filesystem::current_path(), std::filesystem::path(ExecutableFolder())));
 }
 
 }  // namespace

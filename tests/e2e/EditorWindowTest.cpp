@@ -11,6 +11,7 @@
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "resource.h"
+#include "support/CaseName.h"
 #include "support/BadUnitFiles.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
@@ -105,7 +106,7 @@ TEST_F(EditorWindowTest, ChangeWritesTheBoxesIntoEveryUnitOfEachCorps) {
     ExpectNoBox();
 
     UnitImage expected = kNotes[2];
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[2], corps));
+    WriteShownFlags(expected, ReadShownFlags(kNotes[2]));
     const CorpsFlags shown = ReadCorpsFlags(kNotes[2], Corps::DragonKnights);
     ApplyCorpsFlags(expected, Corps::DragonKnights, {shown.ground, !shown.air});
     EXPECT_EQ(game.Read("UNIT2.DAT"), Bytes(expected));
@@ -134,26 +135,9 @@ TEST_F(EditorWindowTest, ChangeSavesToTheRowLastClickedNotTheRowSelectedByKeys) 
     editor->ClickControl(IDC_ENGINEERS_AIR);
     editor->ClickControl(IDOK);
     UnitImage expected = kNotes[0];
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[0], corps));
+    WriteShownFlags(expected, ReadShownFlags(kNotes[0]));
     ApplyCorpsFlags(expected, Corps::Engineers, {false, true});
     EXPECT_TRUE(WaitFor([&] { return game.Read("UNIT0.DAT") == Bytes(expected); }));
-    EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
-}
-
-TEST_F(EditorWindowTest, MissingNoteIsReportedAndItsBoxesCleared) {
-    ClickNote(1);
-    ClickNote(4);
-    const ShownBox box = TakeBox();
-    EXPECT_EQ(box.text, Widen(MissingText(4)));
-    EXPECT_EQ(box.title, kBoxTitle);
-    EXPECT_EQ(box.owner, editor->main());
-    ExpectAllBoxesClear();
-
-    // Nothing of note 4 is loaded, so a change writes nothing anywhere.
-    editor->ClickControl(IDC_SWORDSMEN_AIR);
-    editor->ClickControl(IDOK);
-    EXPECT_EQ(TakeBox().text, Widen(NothingLoadedText()));
-    EXPECT_FALSE(game.Exists("UNIT4.DAT"));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kNotes[1]));
 }
 
@@ -181,7 +165,7 @@ TEST_F(EditorWindowTest, NoteChangedByAnotherProgramIsFollowedNotOverwritten) {
     editor->ClickControl(IDOK);
     ExpectNoBox();
     UnitImage expected = kNotes[3];
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(expected, corps, ReadCorpsFlags(kNotes[3], corps));
+    WriteShownFlags(expected, ReadShownFlags(kNotes[3]));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(expected));
 }
 
@@ -236,6 +220,7 @@ TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
         const ShownBox box = TakeBox();
         EXPECT_EQ(box.text, Widen(GetParam().Refusal(kSlot)));
         EXPECT_EQ(box.title, kBoxTitle);
+        EXPECT_EQ(box.owner, editor->main());
         ExpectAllBoxesClear();
 
         editor->ClickControl(IDC_SWORDSMEN_AIR);
@@ -245,7 +230,8 @@ TEST_P(BadNoteTest, IsRefusedWithItsMessageAndNothingChanges) {
     EXPECT_EQ(game.Snapshot(), before);
 }
 
-// A file of another length no longer holds what was loaded; the others cannot be opened.
+// A file of another length no longer holds what was loaded, a missing one is missing, the others
+// cannot be opened.
 TEST_P(BadNoteTest, TurnedBadAfterItsLoadIsNotOverwritten) {
     ClickNote(kSlot);
     GetParam().Make(game, kSlot);
@@ -254,9 +240,7 @@ TEST_P(BadNoteTest, TurnedBadAfterItsLoadIsNotOverwritten) {
         const auto held = GetParam().Hold(game, kSlot);
         editor->ClickControl(IDC_ENGINEERS_GROUND);
         editor->ClickControl(IDOK);
-        const std::string refusal =
-            GetParam().defect == Defect::WrongSize ? ChangedOnDiskText(kSlot) : OpenRefusedText();
-        EXPECT_EQ(TakeBox().text, Widen(refusal));
+        EXPECT_EQ(TakeBox().text, Widen(GetParam().SaveRefusal(kSlot)));
     }
     EXPECT_EQ(game.Snapshot(), before);
 }
@@ -302,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EndingTest,
                                                 [](EditorProcess& editor) {
                                                     editor.PressKeys({VK_MENU, VK_F4});
                                                 }}),
-                         [](const testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+                         CaseName<Ending>);
 
 }  // namespace
 }  // namespace velmoria::test

@@ -1,5 +1,6 @@
 // The framework layer on its own, in real dialogs: whatever a handler throws goes to the
-// application's ReportException and the dialog runs on; a dialog that cannot be made throws from
+// application's ReportException and the dialog runs on, unless it was its initialisation, which
+// ends the dialog before it shows; a dialog that cannot be made throws from
 // DoModal, and start-up then reports it and ends with a non-zero status; a folder watch tells its
 // dialog, through the dialog's own message, that a file in the folder was written.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "framework/CDialog.h"
 #include "framework/CFolderWatch.h"
 #include "framework/CWinApp.h"
+#include "support/CaseName.h"
 
 namespace velmoria::test {
 namespace {
@@ -110,9 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Throws, DispatcherTest,
                                                    "std::exception: disk gone"},
                                          ThrowCase{"OtherType", [] { throw NotAStdException{42}; }, "other: 42"},
                                          ThrowCase{"Int", [] { throw 7; }, "unknown"}),
-                         [](const testing::TestParamInfo<ThrowCase>& throwCase) {
-                             return std::string(throwCase.param.name);
-                         });
+                         CaseName<ThrowCase>);
 
 TEST(DoModal, ThrowsWhenTheDialogCannotBeMade) {
     RecordingApp app;
@@ -136,6 +136,31 @@ TEST(AfxWinMain, ReportsAMainDialogThatCannotBeMadeAndFails) {
     EXPECT_NE(AfxWinMain(), EXIT_SUCCESS);
     ASSERT_EQ(app.reports.size(), 1u);
     EXPECT_EQ(Describe(app.reports[0]).rfind("std::exception: ", 0), 0u);
+}
+
+constexpr INT_PTR kRanHalfMade = -3;
+
+// Ends the dialog from its message loop, which a dialog whose initialisation threw must never reach.
+void CALLBACK EndHalfMade(HWND dialog, UINT, UINT_PTR, DWORD) { ::EndDialog(dialog, kRanHalfMade); }
+
+class FailingInitDialog : public CDialog {
+public:
+    FailingInitDialog() : CDialog(IDD_FRAMEWORK_TEST) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        ::SetTimer(m_hWnd, 1, USER_TIMER_MINIMUM, EndHalfMade);
+        throw std::runtime_error("controls missing");
+    }
+};
+
+TEST(DoModal, ADialogWhoseInitialisationThrewIsReportedAndNeverShown) {
+    RecordingApp app;
+    FailingInitDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), -1);
+    ASSERT_EQ(app.reports.size(), 1u);
+    EXPECT_EQ(Describe(app.reports[0]), "std::exception: controls missing");
 }
 
 constexpr UINT kFolderChanged = WM_APP + 1;

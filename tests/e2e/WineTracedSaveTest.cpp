@@ -31,6 +31,7 @@
 #include "ChildProcess.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
+#include "support/TracedCalls.h"
 #include "support/UnitFiles.h"
 
 namespace velmoria::test {
@@ -167,7 +168,7 @@ private:
     std::map<DWORD, Opened> handles_;
 };
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+std::string FolderOf(const std::string& path) { return velmoria::test::FolderOf(path, '\\'); }
 
 // What the calls of one save in `game`, the game folder, break of the order a save keeps on Windows.
 class OrderCheck {
@@ -193,8 +194,7 @@ public:
 private:
     template <typename Match>
     std::size_t Find(std::size_t from, Match match) const {
-        while (from < calls_.size() && !match(calls_[from])) ++from;
-        return from;
+        return FindCall(calls_, from, match);
     }
     bool FlushedBetween(const std::string& path, bool folder, std::size_t after, std::size_t before) const {
         const auto flush = [&](const Call& c) { return c.what == "flush" && c.path == path && c.folder == folder; };

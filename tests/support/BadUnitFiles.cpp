@@ -19,6 +19,9 @@ void EnsureSoundFile(const TestFolder& folder, const std::string& name, NoteSlot
 void BadUnitFile::Make(const TestFolder& folder, NoteSlot slot) const {
     const std::string fileName = NoteFileName(slot);
     switch (defect) {
+        case Defect::Missing:
+            fs::remove_all(folder.At(fileName));
+            return;
         case Defect::WrongSize:
             folder.Write(fileName, std::vector<std::uint8_t>(size, 0x42));
             return;
@@ -41,7 +44,25 @@ std::shared_ptr<void> BadUnitFile::Hold(const TestFolder& folder, NoteSlot slot)
 }
 
 std::string BadUnitFile::Refusal(NoteSlot slot) const {
-    return defect == Defect::WrongSize ? WrongSizeText(slot, size) : OpenRefusedText();
+    switch (defect) {
+        case Defect::Missing:
+            return MissingText(slot);
+        case Defect::WrongSize:
+            return WrongSizeText(slot, size);
+        default:
+            return OpenRefusedText();
+    }
+}
+
+std::string BadUnitFile::SaveRefusal(NoteSlot slot) const {
+    switch (defect) {
+        case Defect::Missing:
+            return MissingText(slot);
+        case Defect::WrongSize:
+            return ChangedOnDiskText(slot);
+        default:
+            return OpenRefusedText();
+    }
 }
 
 std::string BadUnitFileName(const testing::TestParamInfo<BadUnitFile>& info) { return info.param.name; }

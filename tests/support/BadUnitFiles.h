@@ -18,6 +18,7 @@ namespace velmoria::test {
 
 // What makes a unit file one that every part of the program must refuse, leaving it as it is.
 enum class Defect {
+    Missing,    // no entry of its name: nothing may ever be made in its place
     WrongSize,  // any length but 14000 bytes
     Folder,     // a folder where the file should be
     ReadOnly,
@@ -37,9 +38,13 @@ struct BadUnitFile {
     std::shared_ptr<void> Hold(const TestFolder& folder, NoteSlot slot) const;
     // The message that refuses it, as the user reads it.
     std::string Refusal(NoteSlot slot) const;
+    // The message that refuses a save over it after a sound file was loaded: a file of another length
+    // no longer holds what was loaded, a missing one is missing, the others cannot be opened.
+    std::string SaveRefusal(NoteSlot slot) const;
 };
 
 inline constexpr std::array kBadUnitFiles = {
+    BadUnitFile{"Missing", Defect::Missing},
     BadUnitFile{"Empty", Defect::WrongSize, 0},
     BadUnitFile{"OneByte", Defect::WrongSize, 1},
     BadUnitFile{"OneByteShort", Defect::WrongSize, kUnitFileSize - 1},

@@ -18,7 +18,7 @@ std::uint8_t& FlagByte(UnitImage& image, Corps corps, std::size_t unit) {
 
 UnitImage WithFlags(std::uint8_t seed, const CorpsFlagSet& flags) {
     UnitImage image = PatternImage(seed);
-    for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, flags[CorpsIndex(corps)]);
+    WriteShownFlags(image, flags);
     return image;
 }
 

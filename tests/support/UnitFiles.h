@@ -14,9 +14,6 @@ namespace velmoria::test {
 UnitImage PatternImage(std::uint8_t seed);
 std::vector<std::uint8_t> Bytes(const UnitImage& image);
 
-// One CorpsFlags a corps, in corps order.
-using CorpsFlagSet = std::array<CorpsFlags, kAllCorps.size()>;
-
 // The flag byte of a corps's unit, `unit` counting from its display entry.
 std::uint8_t& FlagByte(UnitImage& image, Corps corps, std::size_t unit);
 

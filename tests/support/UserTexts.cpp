@@ -51,6 +51,10 @@ std::string SwapNotFlushedText(NoteSlot slot, std::string_view reason) {
            std::string(reason);
 }
 
+std::string CreatedNotFlushedText(NoteSlot slot, std::string_view reason) {
+    return Unit(slot) + " を作りましたが, ディスクに書き出せたかを確かめられませんでした. " + std::string(reason);
+}
+
 std::string BackupFolderIsFileReason() { return "velmoria-backup という名前のファイルがあり, フォルダを作れません."; }
 
 std::string GenericFailureReason(std::string_view path) {
@@ -62,6 +66,14 @@ std::string AccessDeniedReason(std::string_view path) { return Failure(path, "�
 std::string DiskFullReason(std::string_view path) { return Failure(path, "ディスクがいっぱいです."); }
 
 std::string HardIOReason(std::string_view path) { return Failure(path, "ハードウェアの入出力エラーが発生しました."); }
+
+std::string SharingViolationReason(std::string_view path) {
+    return Failure(path, "共有違反が発生しました. ほかのプログラムがファイルを使っています.");
+}
+
+std::string EndOfFileReason(std::string_view path) {
+    return Failure(path, "ファイルの終わりを越えて読もうとしました.");
+}
 
 std::string NoBackupText(NoteSlot slot) {
     return Unit(slot) + " のバックアップは velmoria-backup にありません. 何も書き込んでいません.";
@@ -96,6 +108,18 @@ std::string RestoredOverDamagedText(std::string_view backup, NoteSlot slot, std:
     return RestoredText(backup, slot) + " それまでの " + Unit(slot) +
            " はユニットファイルではなかったので, velmoria-backup に " + std::string(keptAs) + " として残しました.";
 }
+
+std::string SameContentText() { return "同じ内容"; }
+
+std::string DifferenceWordsText(std::initializer_list<Corps> corps, bool otherBytes) {
+    constexpr std::array<const char*, 4> kCaptions = {"剣士隊", "騎馬隊", "ドラゴンナイト", "工作隊"};
+    std::string text;
+    for (Corps each : corps) text.append(text.empty() ? "" : ", ").append(kCaptions.at(CorpsIndex(each)));
+    if (otherBytes) text.append(text.empty() ? "" : ", ").append("フラグ以外");
+    return text;
+}
+
+std::string UnusableBackupText() { return "使えません"; }
 
 std::string WindowTitleText() { return "Velmoria -- Dragonknight4 for DOS --"; }
 
@@ -135,7 +159,97 @@ std::string CliUnexpectedText(std::string_view detail) {
     return "予期しないエラーで止まりました: " + std::string(detail);
 }
 
+std::string CliHelpDescriptionText() {
+    return "Dragonknight4 のユニットファイル UNIT0.DAT から UNIT4.DAT の, 4 つの部隊の 2 つのフラグを\n"
+           "Velmoria のウィンドウと同じように表示して変え, 保存で置き換えた内容を元に戻します.";
+}
+
+std::string CliUsageLine(std::string_view command) {
+    return "使い方: velmoria-cli " + std::string(command) + " [オプション]";
+}
+
+std::string CliHelpFooterText(bool changes) {
+    const std::string shared =
+        "保存 (set, restore, ウィンドウ) はいつも, 置き換える前の内容を\n"
+        "ユニットファイルの隣のフォルダ velmoria-backup に UNITn-YYYYMMDD-HHMMSS.DAT として残します.\n"
+        "\n"
+        "終了コード:\n"
+        "  0  正常に終了しました\n"
+        "  1  ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした\n"
+        "  2  コマンドラインが正しくありません\n"
+        "  3  予期しないエラー (メモリ不足など) で止まりました\n";
+    if (!changes) return shared;
+    return "CORPS: swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all\n"
+           "FLAG:  ground|対地, air|航空\n"
+           "\n" +
+           shared;
+}
+
+std::string UsageNoCommandText() { return "コマンドがありません (show, set, backups, restore)."; }
+
+std::string UsageUnexpectedWordsText(std::initializer_list<std::string_view> words) {
+    std::string text = "不明な引数です:";
+    for (std::string_view word : words) text.append(" '").append(word).append("'");
+    return text;
+}
+
+std::string UsageNoValueText(std::string_view option) { return std::string(option) + " に値がありません."; }
+
+std::string UsageEmptyValueText(std::string_view option) { return std::string(option) + ": 値が空です."; }
+
+std::string UsageOnceOnlyText(std::string_view option) { return std::string(option) + " は一度だけ書けます."; }
+
+std::string UsageTakesNoValueText(std::string_view option) { return std::string(option) + " は値を取りません."; }
+
+std::string UsageMissingText(std::string_view option) { return std::string(option) + " がありません."; }
+
+std::string UsageNotANoteNumberText(std::string_view word) {
+    return "--note: '" + std::string(word) + "' はノートの番号ではありません (0 から 4).";
+}
+
+std::string UsageNoSuchNoteText(std::string_view word) {
+    return "--note: ノート '" + std::string(word) + "' はありません (0 から 4).";
+}
+
+std::string UsageUnknownCorpsText(std::string_view change, std::string_view corps) {
+    return "CORPS.FLAG: '" + std::string(change) + "' の部隊 '" + std::string(corps) +
+           "' はありません (swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all).";
+}
+
+std::string UsageUnknownFlagText(std::string_view change, std::string_view flag) {
+    return "CORPS.FLAG: '" + std::string(change) + "' のフラグ '" + std::string(flag) +
+           "' はありません (ground|対地, air|航空).";
+}
+
+std::string UsageUnknownValueText(std::string_view change, std::string_view value) {
+    return "CORPS.FLAG: '" + std::string(change) + "' の値 '" + std::string(value) + "' は使えません (on, off).";
+}
+
+std::string UsageChangeWithoutValueText(std::string_view change) {
+    return "CORPS.FLAG: '" + std::string(change) + "' に値がありません (on, off).";
+}
+
+std::string UsageNotAChangeText(std::string_view change) {
+    return "CORPS.FLAG: '" + std::string(change) + "' は CORPS.FLAG=on|off の形ではありません.";
+}
+
 std::string SelectedIsSameText() { return "選んだバックアップは今のファイルと同じ内容です. 戻しても何も変わりません."; }
+
+std::string BackupsDialogTitleText() { return "バックアップから戻す"; }
+
+std::string RestoreButtonText() { return "戻す"; }
+
+std::string CloseButtonText() { return "閉じる"; }
+
+std::vector<std::string> BackupColumnTexts() { return {"日時", "ファイル名", "今のファイルとの違い"}; }
+
+std::string OldestBackupText() { return "(最初の状態)"; }
+
+std::vector<std::string> CliBackupHeadingTexts() { return {"ノート", "バックアップ", "今のファイルとの違い"}; }
+
+std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file) {
+    return "ノート " + std::to_string(slot) + ": " + std::string(file) + "\n";
+}
 
 std::string UnexpectedErrorText(std::string_view detail) {
     return "予期しないエラーが起きました: " + std::string(detail);

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
+#include "CorpsTable.h"
 #include "NoteSlot.h"
 
 namespace velmoria::test {
@@ -26,6 +29,8 @@ std::string ChangedOnDiskText(NoteSlot slot);
 std::string BackupFailedText(NoteSlot slot, std::string_view reason);
 std::string SaveFailedText(NoteSlot slot, std::string_view reason);
 std::string SwapNotFlushedText(NoteSlot slot, std::string_view reason);
+// A restore made the missing note file, but cannot vouch that its name is on the disk.
+std::string CreatedNotFlushedText(NoteSlot slot, std::string_view reason);
 
 // Reasons: a file in the place of the backup folder, and a failure the system reported for a file.
 std::string BackupFolderIsFileReason();
@@ -33,6 +38,8 @@ std::string GenericFailureReason(std::string_view path);
 std::string AccessDeniedReason(std::string_view path);
 std::string DiskFullReason(std::string_view path);
 std::string HardIOReason(std::string_view path);  // a path left empty names no file
+std::string SharingViolationReason(std::string_view path);
+std::string EndOfFileReason(std::string_view path);
 
 // What the core says when it refuses to restore a backup.
 std::string NoBackupText(NoteSlot slot);
@@ -46,6 +53,13 @@ std::string BackupNotAFileText(std::string_view backup);
 std::string RestoredText(std::string_view backup, NoteSlot slot);
 std::string AlreadyRestoredText(std::string_view backup, NoteSlot slot);
 std::string RestoredOverDamagedText(std::string_view backup, NoteSlot slot, std::string_view keptAs);
+
+// How a backup differs from the note's file, as the backups list and the command line say it: the
+// same content, the corps whose flags differ (their captions, each once, in corps order), the other
+// bytes, and a backup that is no unit file.
+std::string SameContentText();
+std::string DifferenceWordsText(std::initializer_list<Corps> corps, bool otherBytes);
+std::string UnusableBackupText();
 
 // The window's own texts.
 std::string WindowTitleText();
@@ -67,9 +81,46 @@ std::string TryHelpLine();
 std::string NoBackupsText();
 // What velmoria-cli says of a failure it did not foresee, with the failure's own words, if any.
 std::string CliUnexpectedText(std::string_view detail);
+// velmoria-cli's help: the program's description that opens the whole help, the usage line of a
+// command's own help, and how every help ends, with the corps and flags a change names for `set`'s
+// and the whole help.
+std::string CliHelpDescriptionText();
+std::string CliUsageLine(std::string_view command);
+std::string CliHelpFooterText(bool changes);
+
+// What velmoria-cli says is wrong with a command line: no command; words it cannot use; an option
+// (--note, --dir, ...) given no value, an empty one, twice, or a value when it takes none; a
+// required option or the changes missing; a note's number that is none or names no note; and a
+// change (CORPS.FLAG=on|off, as typed) naming no corps, no flag or no value, or not of that form.
+std::string UsageNoCommandText();
+std::string UsageUnexpectedWordsText(std::initializer_list<std::string_view> words);
+std::string UsageNoValueText(std::string_view option);
+std::string UsageEmptyValueText(std::string_view option);
+std::string UsageOnceOnlyText(std::string_view option);
+std::string UsageTakesNoValueText(std::string_view option);
+std::string UsageMissingText(std::string_view option);
+std::string UsageNotANoteNumberText(std::string_view word);
+std::string UsageNoSuchNoteText(std::string_view word);
+std::string UsageUnknownCorpsText(std::string_view change, std::string_view corps);
+std::string UsageUnknownFlagText(std::string_view change, std::string_view flag);
+std::string UsageUnknownValueText(std::string_view change, std::string_view value);
+std::string UsageChangeWithoutValueText(std::string_view change);
+std::string UsageNotAChangeText(std::string_view change);
 
 // What the backups dialog's status line adds while the selected backup holds what the note holds.
 std::string SelectedIsSameText();
+// The backups dialog's title and its two buttons.
+std::string BackupsDialogTitleText();
+std::string RestoreButtonText();
+std::string CloseButtonText();
+// The backups dialog's column headings, left to right, and what follows the oldest backup's time.
+std::vector<std::string> BackupColumnTexts();
+std::string OldestBackupText();
+
+// The headings of velmoria-cli's backups table, left to right.
+std::vector<std::string> CliBackupHeadingTexts();
+// The line that heads the corps show gives of a note's file, or of one of its backups by name.
+std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file);
 
 // The framework's texts.
 std::string UnexpectedErrorText(std::string_view detail);

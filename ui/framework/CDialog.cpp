@@ -20,7 +20,7 @@ constexpr UINT kLastAppMessage = 0xBFFF;
 
 }  // namespace
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
+CDialog::CDialog(UINT templateId) : m_templateId(templateId) {}
 
 CDialog::~CDialog() {
     // No message may reach an object that is going away, and the application may not keep it as
@@ -42,10 +42,8 @@ INT_PTR CDialog::DoModal() {
     return result;
 }
 
-// A dialog with no parent of its own belongs to the application's main window, if it is not that
-// window itself.
+// The application's main window, if it is not this dialog itself.
 HWND CDialog::Owner() const {
-    if (m_parent) return m_parent->GetSafeHwnd();
     CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
     return main && main != this ? main->GetSafeHwnd() : nullptr;
 }
@@ -134,6 +132,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         return dialog->Dispatch(message, wParam, lParam);
     } catch (...) {
         ReportToApplication(std::current_exception());
+        // A dialog whose controls were not all set up is never shown: it ends before it first appears.
+        if (message == WM_INITDIALOG) ::EndDialog(hwnd, -1);
     }
     return TRUE;
 }

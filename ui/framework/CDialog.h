@@ -2,18 +2,20 @@
 
 #include "CWnd.h"
 
-// A modal dialog built from a dialog template resource. One static dialog procedure finds the
+// A modal dialog built from a dialog template resource, owned by the application's main window
+// unless it is that window. One static dialog procedure finds the
 // object and hands every message to Dispatch, which calls the small virtual hooks below; whatever a
 // hook throws goes to the application's ReportException, never through into the system's code.
 class CDialog : public CWnd {
 public:
-    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    explicit CDialog(UINT templateId);
     ~CDialog() override;
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
 
     // The result EndDialog gave. Throws std::runtime_error when the dialog cannot be made (its
     // template or one of its controls), so that a missing window is never taken for a closed one.
+    // -1 when OnInitDialog threw: that was reported, and the half-made dialog ended unshown.
     INT_PTR DoModal();
     void EndDialog(int result) const { ::EndDialog(m_hWnd, result); }
 
@@ -49,6 +51,5 @@ private:
     void CenterOverOwner() const;
 
     UINT m_templateId;
-    CWnd* m_parent;
     bool m_bInitialized = false;  // WM_INITDIALOG came: the window was made
 };

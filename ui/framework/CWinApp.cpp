@@ -10,12 +10,6 @@ namespace {
 
 CWinApp* theApp = nullptr;
 
-std::wstring NameWithoutFolderAndExtension(const std::wstring& path) {
-    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-    const std::size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
 // What an exception says of itself, after a colon; a full stop when it is not a std::exception.
 std::wstring Detail(std::exception_ptr error) {
     try {
@@ -31,7 +25,7 @@ std::wstring Detail(std::exception_ptr error) {
 
 CWinApp* AfxGetApp() { return theApp; }
 
-CWinApp::CWinApp() : m_appName(NameWithoutFolderAndExtension(velmoria::ExecutablePath())) { theApp = this; }
+CWinApp::CWinApp() : m_appName(velmoria::ExecutableStem()) { theApp = this; }
 
 CWinApp::~CWinApp() { theApp = nullptr; }
 

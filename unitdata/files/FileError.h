@@ -14,23 +14,20 @@ enum class FileErrorKind {
     HardIO,
 };
 
-// An I/O failure after a unit file was opened. Carries the file's full path (UTF-8; empty when the
-// failing step names no file) so that whoever reports it can say which file is affected.
+// A failure of the file layer: of a file once it is open, or of a folder's call (listing it, making
+// or flushing it). Carries the full path of the file or folder (UTF-8; empty when the failing step
+// names none) so that whoever reports it can say which is affected; the system's own error number
+// is in what() for a developer's eyes.
 class FileError : public std::runtime_error {
 public:
     FileError(FileErrorKind kind, std::string path, long osError);
 
     FileErrorKind kind() const noexcept { return kind_; }
     const std::string& path() const noexcept { return path_; }
-    long osError() const noexcept { return osError_; }
 
 private:
     FileErrorKind kind_;
     std::string path_;
-    long osError_;
 };
-
-// The failure in words (UTF-8), after the file's full path when the failure names one.
-std::string DescribeFileError(const FileError& error);
 
 }  // namespace velmoria

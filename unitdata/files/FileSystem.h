@@ -10,7 +10,7 @@
 
 namespace velmoria {
 
-// What a folder entry is, as far as loading and saving a unit file care.
+// What a folder entry is, as far as reading a file and replacing it safely care.
 struct EntryInfo {
     bool exists = false;
     bool directory = false;
@@ -20,7 +20,7 @@ struct EntryInfo {
     bool system = false;
 };
 
-// A file opened for reading: a unit file the save holds alone, or a backup that others may read too.
+// A file opened for reading, held alone or letting others read it too.
 class ReadableFile {
 public:
     virtual ~ReadableFile() = default;
@@ -30,7 +30,7 @@ public:
 };
 
 // A file being written under a temporary name, before it is given the name it is meant for: the
-// new content of a unit file, or a backup.
+// new content of a file that is swapped in, or a new file.
 class NewFile {
 public:
     virtual ~NewFile() = default;
@@ -39,9 +39,8 @@ public:
     virtual void Close() = 0;
 };
 
-// A folder of plain files, named by their bare names, as the backups are kept: listed, read,
-// written under a temporary name and renamed. Every method that fails after a file was opened
-// throws FileError.
+// A folder of plain files, named by their bare names: listed, read, written under a temporary name
+// and renamed. A failing call throws FileError, unless it says it gives nullptr or false instead.
 class Folder {
 public:
     virtual ~Folder() = default;
@@ -66,8 +65,9 @@ public:
     virtual void Remove(std::string_view name) noexcept = 0;
 };
 
-// The unit files' folder: a folder of plain files, in which a unit file is also swapped safely for
-// its new content, and in which the backup folder is made.
+// A folder of plain files in which a file is also swapped safely for its new content, and in which
+// a folder is made. Its name says what the layer above keeps in it (the game's files, with their
+// backups in a folder inside); the layer itself knows only files and folders.
 class GameFolder : public Folder {
 public:
     // Opens an existing regular file exclusively; nullptr when the system refuses or it is no
@@ -83,7 +83,7 @@ public:
     // on POSIX, until then no other restore of that missing file can write or name it (it waits up
     // to kHeldSwapPatience for this one to end).
     virtual std::unique_ptr<NewFile> CreateReplacement(std::string_view name) = 0;
-    // Swaps the closed replacement in for `name` in one step, as the end of a save that read
+    // Swaps the closed replacement in for `name` in one step, as the end of a change that read
     // `expected` from `name` through `target`, its hold on the file. No hold keeps every other
     // program out (POSIX's flock binds only those that take it, and under Wine a Linux program
     // ignores share modes), so right before the swap the file is read once more: when it no longer
@@ -125,8 +125,8 @@ public:
 // The platform's own file system: Win32 on Windows, POSIX elsewhere.
 FileSystem& NativeFileSystem();
 
-// Name of the file that a save writes before swapping it in for `name`. A save that was cut
-// short leaves it behind; the next save of the same note reuses and removes it.
+// Name of the file that is written before it is swapped in for `name`. A swap that was cut short
+// leaves it behind; the next replacement of the same file reuses and removes it.
 inline std::string TemporaryName(std::string_view name) { return std::string(name) + ".velmoria-new"; }
 
 }  // namespace velmoria

@@ -1,6 +1,6 @@
 // The file layer on Linux and macOS: names are looked up relative to the folder's descriptor, the
 // transfer is guarded by an exclusive flock, and the new content is swapped in with renameat. A
-// symbolic unit file is followed, so that the file it names is the one replaced.
+// symbolic link is followed, so that the file it names is the one replaced.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>  // renameat2 on Linux
@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "FileContent.h"
+#include "FileDescriptor.h"
 #include "FileError.h"
 #include "FileSystem.h"
 
@@ -73,11 +74,19 @@ bool RenameNoReplace(int dirFd, const std::string& from, const std::string& to, 
 }
 
 // Opens `name` as asked without waiting, as opening a pipe would until another program opened its
-// other end; -1 when the system refuses. The descriptor blocks again for the transfer.
+// other end; -1 when the system refuses. The descriptor blocks again for the transfer, or is closed
+// and -1 given with the system's reason in errno, so that no read or write returns EAGAIN for want of it.
 int OpenWithoutWaiting(int folderFd, const std::string& name, int flags, mode_t mode = 0) {
-    const int fd = ::openat(folderFd, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    FileDescriptor fd(::openat(folderFd, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
+    if (!fd) return -1;
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1) {
+        const int error = errno;
+        fd.Reset();
+        errno = error;
+        return -1;
+    }
+    return fd.Release();
 }
 
 bool IsRegularFile(int fd) {
@@ -93,26 +102,6 @@ int CreateRegularFile(int folderFd, const std::string& name, mode_t mode, const 
     ::close(fd);
     throw FileError(FileErrorKind::Generic, path, EINVAL);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, so that a failing close can be reported.
-    void Close(const std::string& path) {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) ThrowLastError(path);
-    }
-
-private:
-    int fd_;
-};
 
 class PosixReadableFile final : public ReadableFile {
 public:
@@ -140,7 +129,7 @@ public:
     }
 
 private:
-    Descriptor fd_;
+    FileDescriptor fd_;
     std::string path_;
 };
 
@@ -161,14 +150,17 @@ public:
 
     void Flush() override { FlushDescriptor(fd_.get(), path_); }
 
-    void Close() override { fd_.Close(path_); }
+    // Closed now, so that a failing close is reported.
+    void Close() override {
+        if (!fd_.Close()) ThrowLastError(path_);
+    }
 
 private:
-    Descriptor fd_;
+    FileDescriptor fd_;
     std::string path_;
 };
 
-// Where a file really lives. A symbolic link is followed to its target, so that a save replaces the
+// Where a file really lives. A symbolic link is followed to its target, so that a swap replaces the
 // file the link points to, writes the replacement in that file's folder, and the link stays a link.
 class Place {
 public:
@@ -206,12 +198,12 @@ private:
         const std::string folderPart = slash == 0 ? "/" : target.substr(0, slash);
         const int fd = ::openat(folder(), folderPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) ThrowLastError(folderPart);
-        owned_ = std::make_shared<Descriptor>(fd);
+        owned_ = std::make_shared<FileDescriptor>(fd);
         folderPath_ = folderPart.starts_with('/') ? folderPart : folderPath_ + "/" + folderPart;
         name_ = target.substr(slash + 1);
     }
 
-    std::shared_ptr<Descriptor> owned_;
+    std::shared_ptr<FileDescriptor> owned_;
     int borrowed_ = -1;
     std::string folderPath_;
     std::string name_;
@@ -274,7 +266,7 @@ public:
         const std::string temp = TemporaryName(place.name());
         const int fd = CreateRegularFile(place.folder(), temp, 0600, place.Path(temp));
         auto file = std::make_unique<PosixNewFile>(fd, place.Path(temp));
-        // The swapped-in file keeps the owner, group and permissions the unit file had. Only a
+        // The swapped-in file keeps the owner, group and permissions the file it replaces had. Only a
         // privileged user may give a file away; for anyone else it stays theirs. The owner is set
         // first, as a change of owner clears the set-id bits.
         if (::fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) ThrowLastError(place.Path(temp));
@@ -369,10 +361,10 @@ public:
 
     // A descriptor opened for reading flushes the file's data too; the name is the folder's.
     void FlushFile(std::string_view name) override {
-        Descriptor file(OpenWithoutWaiting(fd_.get(), std::string(name), O_RDONLY | O_NOFOLLOW));
-        if (file.get() < 0) ThrowLastError(FullPath(name));
+        FileDescriptor file(OpenWithoutWaiting(fd_.get(), std::string(name), O_RDONLY | O_NOFOLLOW));
+        if (!file) ThrowLastError(FullPath(name));
         FlushDescriptor(file.get(), FullPath(name));
-        file.Close(FullPath(name));
+        if (!file.Close()) ThrowLastError(FullPath(name));
     }
 
     void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
@@ -381,7 +373,7 @@ private:
     // The replacement of a file that is missing, with the permissions of any new file. No lock on
     // the file itself serialises two restores of a missing file, so the temporary file is locked
     // from its making until it is named or discarded: another restore waits for that, and neither
-    // can write into or name the other's half-written file. One left by a killed save, locked by
+    // can write into or name the other's half-written file. One left by a killed process, locked by
     // nobody, goes first, as it keeps the permissions it was made with.
     std::unique_ptr<NewFile> CreateFresh(const Place& place) {
         const std::string temp = TemporaryName(place.name());
@@ -394,7 +386,7 @@ private:
             }
             const int existing = OpenWithoutWaiting(place.folder(), temp, O_RDONLY | O_NOFOLLOW);
             if (existing >= 0) {
-                const Descriptor left(existing);
+                const FileDescriptor left(existing);
                 if (!IsRegularFile(existing)) throw FileError(FileErrorKind::Generic, path, EINVAL);
                 if (!LockWithin(existing, giveUpAt))
                     throw FileError(FileErrorKind::SharingViolation, path, EWOULDBLOCK);
@@ -410,7 +402,7 @@ private:
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // and another took it before this one
             const int hold = ::dup(fd);
             if (hold < 0) ThrowLastError(path);
-            freshHold_ = std::make_unique<Descriptor>(hold);
+            freshHold_ = std::make_unique<FileDescriptor>(hold);
             freshRefused_ = false;
             return file;
         }
@@ -451,11 +443,11 @@ private:
         return file;
     }
 
-    Descriptor fd_;
+    FileDescriptor fd_;
     std::string path_;
     // A second descriptor of the new content of a missing file, which keeps its lock after the file
     // is closed and until it is named.
-    std::unique_ptr<Descriptor> freshHold_;
+    std::unique_ptr<FileDescriptor> freshHold_;
     bool freshRefused_ = false;  // the new content of a missing file was another restore's
 };
 

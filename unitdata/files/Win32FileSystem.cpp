@@ -9,6 +9,7 @@
 // flushed through a handle of its own as well, which NTFS and Wine honour and FAT passes to the disk.
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "FileError.h"
 #include "FileSystem.h"
 #include "WideText.h"
+#include "Win32Handle.h"
 
 namespace velmoria {
 namespace {
@@ -64,33 +66,16 @@ std::wstring SystemPath(std::wstring path) {
 // access rights never waits and is never refused for sharing; when even that fails, the entry
 // counts as a file, and the open that follows is refused instead.
 bool IsDiskFile(const std::wstring& systemPath) {
-    const HANDLE handle = CreateFileW(systemPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return true;
-    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-    CloseHandle(handle);
-    return disk;
+    const Win32Handle handle(CreateFileW(systemPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return !handle || GetFileType(handle.get()) == FILE_TYPE_DISK;
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-    // Closes now, so that a failing close can be reported.
-    void Close(const std::wstring& path) {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        if (!CloseHandle(handle)) ThrowLastError(path);
-    }
+// ReadFile and WriteFile move at most a DWORD's count of bytes a call; the content a restore keeps of a
+// damaged note may be larger, 4 GiB or more, and goes in pieces of this size.
+constexpr std::size_t kLargestChunk = std::size_t{1} << 30;
 
-private:
-    HANDLE handle_;
-};
+DWORD Chunk(std::size_t left) { return static_cast<DWORD>(std::min(left, kLargestChunk)); }
 
 class Win32ReadableFile final : public ReadableFile {
 public:
@@ -107,8 +92,7 @@ public:
         std::size_t done = 0;
         while (done < buffer.size()) {
             DWORD got = 0;
-            if (!ReadFile(handle_.get(), buffer.data() + done, static_cast<DWORD>(buffer.size() - done), &got,
-                          nullptr)) {
+            if (!ReadFile(handle_.get(), buffer.data() + done, Chunk(buffer.size() - done), &got, nullptr)) {
                 ThrowLastError(path_);
             }
             if (got == 0) break;
@@ -118,7 +102,7 @@ public:
     }
 
 private:
-    Handle handle_;
+    Win32Handle handle_;
     std::wstring path_;
 };
 
@@ -127,21 +111,26 @@ public:
     Win32NewFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
 
     void Write(std::span<const std::uint8_t> bytes) override {
-        DWORD put = 0;
-        if (!WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
-            ThrowLastError(path_);
+        while (!bytes.empty()) {
+            const DWORD chunk = Chunk(bytes.size());
+            DWORD put = 0;
+            if (!WriteFile(handle_.get(), bytes.data(), chunk, &put, nullptr)) ThrowLastError(path_);
+            if (put != chunk) throw FileError(FileErrorKind::DiskFull, Narrow(path_), ERROR_DISK_FULL);
+            bytes = bytes.subspan(put);
         }
-        if (put != bytes.size()) throw FileError(FileErrorKind::DiskFull, Narrow(path_), ERROR_DISK_FULL);
     }
 
     void Flush() override {
         if (!FlushFileBuffers(handle_.get())) ThrowLastError(path_);
     }
 
-    void Close() override { handle_.Close(path_); }
+    // Closed now, so that a failing close is reported.
+    void Close() override {
+        if (!handle_.Close()) ThrowLastError(path_);
+    }
 
 private:
-    Handle handle_;
+    Win32Handle handle_;
     std::wstring path_;
 };
 
@@ -157,7 +146,7 @@ ULONGLONG PatienceEnd() { return GetTickCount64() + static_cast<ULONGLONG>(kHeld
 enum class Recheck { StillHeld, Unchanged, Changed };
 
 // Takes the file exclusively for a moment, after another program held it, and compares it with what
-// it held when the save let go of it. A file that is gone has changed too.
+// it held when the swap let go of it. A file that is gone has changed too.
 Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& path,
                          const std::vector<std::uint8_t>& held) {
     const HANDLE handle =
@@ -168,8 +157,8 @@ Recheck CheckAfterHolder(const std::wstring& systemPath, const std::wstring& pat
 }
 
 // Moves `from` over `to` (`path` in reports). While another program holds `to`, the move waits and is
-// tried again, but with `held` only once `to` is free and still holds it: the holder may be the game
-// writing the note, and what it wrote must not be replaced. Returns false when `to` changed; throws
+// tried again, but with `held` only once `to` is free and still holds it: the holder may be another
+// program writing the file, and what it wrote must not be replaced. Returns false when `to` changed; throws
 // the refusal once kHeldSwapPatience is spent.
 bool MoveUnlessChanged(const std::wstring& from, const std::wstring& to, const std::wstring& path,
                        const std::optional<std::vector<std::uint8_t>>& held) {
@@ -208,7 +197,7 @@ HANDLE OpenToFlush(const std::wstring& path, Entry entry) {
 }
 
 void Flush(const std::wstring& path, Entry entry) {
-    Handle handle(OpenToFlush(path, entry));
+    Win32Handle handle(OpenToFlush(path, entry));
     if (!FlushFileBuffers(handle.get())) {
         const DWORD error = GetLastError();
         // A folder on a network share has no flush of its own; its files' flushes are all there is.
@@ -216,7 +205,7 @@ void Flush(const std::wstring& path, Entry entry) {
             entry == Entry::Folder && (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED);
         if (!unflushableFolder) Throw(error, path);
     }
-    handle.Close(path);
+    if (!handle.Close()) ThrowLastError(path);
 }
 
 class Win32Folder final : public GameFolder {
@@ -393,10 +382,10 @@ std::wstring FullFolderPath(std::wstring folder) {
 // current, for the right to traverse it, so that a folder it may not enter is refused here and not
 // at each of its files.
 bool MayEnter(const std::wstring& path) {
-    const Handle folder(CreateFileW(path.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (folder.get() == INVALID_HANDLE_VALUE) return false;
+    const Win32Handle folder(CreateFileW(path.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return false;
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(folder.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

@@ -52,4 +52,14 @@ bool CorpsFlagsUniform(const UnitImage& image, Corps corps) {
     return true;
 }
 
+CorpsFlagSet ReadShownFlags(const UnitImage& image) {
+    CorpsFlagSet shown{};
+    for (Corps corps : kAllCorps) shown[CorpsIndex(corps)] = ReadCorpsFlags(image, corps);
+    return shown;
+}
+
+void WriteShownFlags(UnitImage& image, const CorpsFlagSet& flags) {
+    for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, flags[CorpsIndex(corps)]);
+}
+
 }  // namespace velmoria

@@ -84,4 +84,14 @@ void ApplyCorpsFlags(UnitImage& image, Corps corps, CorpsFlags flags);
 // True when every unit of the corps carries the display entry's two flags.
 bool CorpsFlagsUniform(const UnitImage& image, Corps corps);
 
+// The flags of every corps, one CorpsFlags a corps in corps order: what the window shows, and what a
+// save of the window or of the command line writes.
+using CorpsFlagSet = std::array<CorpsFlags, kAllCorps.size()>;
+
+// Each corps's flags as its display entry carries them.
+CorpsFlagSet ReadShownFlags(const UnitImage& image);
+
+// The rule every save follows: each corps's flags go into every one of its units.
+void WriteShownFlags(UnitImage& image, const CorpsFlagSet& flags);
+
 }  // namespace velmoria

@@ -128,6 +128,8 @@ std::optional<BackupName> ParseBackupName(std::string_view name) {
 
 std::string FormatBackupName(const BackupName& name) { return NameOf(name.slot, name.stamp, {}, name.sequence); }
 
+LocalTime BackupTime(const BackupName& name) { return TimeOf(name.stamp); }
+
 std::optional<NoteSlot> BackupSlot(std::string_view name) {
     const std::optional<BackupName> parsed = ParseBackupName(name);
     if (!parsed) return std::nullopt;

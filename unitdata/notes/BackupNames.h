@@ -26,6 +26,9 @@ struct BackupName {
 std::optional<BackupName> ParseBackupName(std::string_view name);
 std::string FormatBackupName(const BackupName& name);
 
+// The local time a parsed name carries, so that no one else reads the stamp's digits.
+LocalTime BackupTime(const BackupName& name);
+
 // The note a name belongs to, when it is a backup's name.
 std::optional<NoteSlot> BackupSlot(std::string_view name);
 

@@ -2,16 +2,15 @@
 
 #include <ctime>
 
+#include "LocalClock.h"
+
 namespace velmoria {
 
 LocalTime CurrentLocalTime() {
-    const std::time_t now = std::time(nullptr);
     std::tm parts{};
-#ifdef _WIN32
-    localtime_s(&parts, &now);
-#else
-    localtime_r(&now, &parts);
-#endif
+    // A moment the system cannot put into local time shows no real time: a backup's name then goes
+    // on from the newest backup's.
+    if (!ToLocalTime(std::time(nullptr), parts)) return {};
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 

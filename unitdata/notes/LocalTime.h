@@ -12,6 +12,8 @@ struct LocalTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+
+    friend bool operator==(const LocalTime&, const LocalTime&) = default;
 };
 
 // Where a save learns its local time; tests pass their own to make names collide.

@@ -1,9 +1,31 @@
 #include "NoteMessages.h"
 
+#include <algorithm>
+#include <array>
+
 #include "BackupFolder.h"
+#include "FileError.h"
 #include "UnitImage.h"
 
 namespace velmoria {
+namespace {
+
+// What each kind of file error says.
+struct KindText {
+    FileErrorKind kind;
+    std::string_view text;
+};
+
+constexpr std::array<KindText, 6> kKindTexts = {{
+    {FileErrorKind::Generic, "ファイルの読み書きでエラーが発生しました."},
+    {FileErrorKind::AccessDenied, "アクセスが拒否されました."},
+    {FileErrorKind::SharingViolation, "共有違反が発生しました. ほかのプログラムがファイルを使っています."},
+    {FileErrorKind::DiskFull, "ディスクがいっぱいです."},
+    {FileErrorKind::EndOfFile, "ファイルの終わりを越えて読もうとしました."},
+    {FileErrorKind::HardIO, "ハードウェアの入出力エラーが発生しました."},
+}};
+
+}  // namespace
 
 NoteMessage MissingMessage(NoteSlot slot) { return {NoteProblem::Missing, NoteFileName(slot) + " が見つかりません."}; }
 
@@ -90,6 +112,13 @@ std::string RestoredText(NoteSlot slot, const Restored& restored) {
                 *restored.keptAs + " として残しました.";
     }
     return text;
+}
+
+std::string DescribeFileError(const FileError& error) {
+    const auto found = std::ranges::find(kKindTexts, error.kind(), &KindText::kind);
+    const std::string_view text = found == kKindTexts.end() ? kKindTexts.front().text : found->text;
+    if (error.path().empty()) return std::string(text);
+    return error.path() + ": " + std::string(text);
 }
 
 }  // namespace velmoria

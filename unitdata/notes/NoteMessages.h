@@ -10,6 +10,8 @@
 
 namespace velmoria {
 
+class FileError;
+
 // The problems a load or save reports itself; everything else is a FileError.
 enum class NoteProblem {
     Missing,            // no entry of that name in the folder
@@ -52,6 +54,10 @@ NoteMessage BackupMissingMessage(const std::string& name);
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);
 NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize);
 NoteMessage BackupNotAFileMessage(const std::string& name);
+
+// A FileError in words, after the full path of the file or folder when it names one: the file
+// layer's failures are put into words here, with the other texts the user reads.
+std::string DescribeFileError(const FileError& error);
 
 // What a restore of the note did, in the words the restore command prints and the window shows.
 std::string RestoredText(NoteSlot slot, const Restored& restored);

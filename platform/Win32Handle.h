@@ -8,8 +8,8 @@
 
 namespace velmoria {
 
-// Owns one kernel handle and closes it. Win32 calls say "no handle" with null or with
-// INVALID_HANDLE_VALUE, depending on the call; both count as empty here.
+// Owns one kernel handle and closes it: the file layer's files and folders, the processes' pipes. Win32 calls say "no
+// handle" with null or with INVALID_HANDLE_VALUE, depending on the call; both count as empty here.
 class Win32Handle {
 public:
     Win32Handle() = default;
@@ -25,6 +25,13 @@ public:
 
     HANDLE get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
+
+    // Closes it now, so that a failing close can be reported: false when the system refused, with
+    // its reason in GetLastError(). Empty afterwards either way.
+    bool Close() {
+        const HANDLE handle = std::exchange(handle_, nullptr);
+        return handle == nullptr || ::CloseHandle(handle) != 0;
+    }
 
     // Closes the handle held so far and takes `handle` instead.
     void Reset(HANDLE handle = nullptr) {
