@@ -8,14 +8,13 @@
 #include <optional>
 #include <thread>
 
-#include "Backups.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
-#include "Restore.h"
 
 namespace velmoria {
 namespace {
@@ -26,6 +25,7 @@ using test::FaultyFileSystem;
 using test::InBackups;
 using test::kBackups;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestFolder;
 
@@ -71,7 +71,7 @@ public:
     bool missing() const { return !damage_.size; }
 
     std::optional<Restored> Restore(std::optional<std::string> name, FileSystem& fs = NativeFileSystem()) {
-        return RestoreSlot(folder.path(), 1, std::move(name), log.Sink(), fs, Noon);
+        return log.Value(OpenNotes(folder.path(), fs, Noon).Restore(1, std::move(name)));
     }
 
     TestFolder folder;
@@ -104,7 +104,7 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest, kKept}));
 
     // What was kept is no backup: not listed, and never put back.
-    const std::vector<BackupFile> listed = ListBackups(note.folder.path(), 1, note.log.Sink()).value();
+    const std::vector<BackupFile> listed = note.log.Value(OpenNotes(note.folder.path()).ListBackups(1)).value();
     EXPECT_EQ(listed, (std::vector<BackupFile>{{1, kOlder}, {1, kNewest}}));
     EXPECT_FALSE(note.Restore(kKept));
     ASSERT_EQ(note.log.messages.size(), 1u);
@@ -143,9 +143,9 @@ TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
         const UnitImage next = PatternImage(static_cast<std::uint8_t>(100 + save));
         const auto putNext = [&next](UnitImage& image) { image = next; };
         const auto at = [save] { return LocalTime{2026, 12, 17, 0, 0, save}; };
-        ASSERT_TRUE(EditSlot(note.folder.path(), 1, putNext, note.log.Sink(), NativeFileSystem(), at));
+        ASSERT_TRUE(note.log.WentThrough(OpenNotes(note.folder.path(), NativeFileSystem(), at).Edit(1, putNext)));
     }
-    EXPECT_EQ(ListBackups(note.folder.path(), 1, note.log.Sink())->size(), 1 + kNewestBackupsKept);
+    EXPECT_EQ(note.log.Value(OpenNotes(note.folder.path()).ListBackups(1))->size(), 1 + kNewestBackupsKept);
     EXPECT_EQ(note.folder.Read(InBackups(kKept)), DamagedBytes(100));
     EXPECT_EQ(note.folder.Read(InBackups("UNIT1-20261216-120000-damaged-2.DAT")), DamagedBytes(50));
     EXPECT_TRUE(note.log.messages.empty());
@@ -236,7 +236,7 @@ TEST(RestoreDamaged, TwoRestoresOfAMissingNoteNeverNameEachOthersContent) {
     std::thread secondRestore;
     FaultyFileSystem beforeNaming(FaultStep::CommitReplacement, [&](const std::string&) {
         secondRestore = std::thread([&] {
-            second = RestoreSlot(note.folder.path(), 1, kOlder, secondLog.Sink(), halfway, Noon);
+            second = secondLog.Value(OpenNotes(note.folder.path(), halfway, Noon).Restore(1, kOlder));
             tell(secondStopped);
         });
         waitFor(secondStopped);

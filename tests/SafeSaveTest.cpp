@@ -2,12 +2,12 @@
 // the file is the backup folder, holding nothing but a whole backup of that same content.
 #include <gtest/gtest.h>
 
-#include "Backups.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/OtherProgram.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -23,6 +23,7 @@ using test::FaultStep;
 using test::FaultyFileSystem;
 using test::kBackups;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestFolder;
 
@@ -90,9 +91,11 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
         faulted.push_back(path);
         throws(path);
     });
-    const auto save = [&] { return SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), failing); };
+    const auto save = [&] {
+        return log.WentThrough(OpenNotes(folder.path(), failing).Save(1, PatternImage(2), original));
+    };
     const auto flipOneBit = [](UnitImage& image) { image[25] ^= 1; };
-    const auto edit = [&] { return EditSlot(folder.path(), 1, flipOneBit, log.Sink(), failing); };
+    const auto edit = [&] { return log.WentThrough(OpenNotes(folder.path(), failing).Edit(1, flipOneBit)); };
 
     UnitImage current = original;
     switch (OutcomeOf(step)) {
@@ -136,7 +139,7 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
 
     // The file is released again: the next save goes through.
     log.messages.clear();
-    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(3), current, log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Save(1, PatternImage(3), current)));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
 }
 
@@ -165,7 +168,7 @@ TEST_P(WriteMidSaveTest, IsKeptAndTheSaveSaysTheFileChanged) {
         if (writes++ == 0) test::WriteAsOtherProgram(folder, "UNIT1.DAT", written, GetParam().how);
     });
 
-    EXPECT_FALSE(SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), writing));
+    EXPECT_FALSE(log.WentThrough(OpenNotes(folder.path(), writing).Save(1, PatternImage(2), original)));
     ASSERT_EQ(writes, 1);
     EXPECT_EQ(log.OnlyText(), test::ChangedOnDiskText(1));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(written));
@@ -207,7 +210,7 @@ TEST(SafeSave, BackupIsInPlaceBeforeTheSwap) {
     FaultyFileSystem watching(FaultStep::CommitReplacement,
                               [&](const std::string&) { seenAtSwap = folder.Entries(kBackups); });
 
-    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), watching, test::SaveTime));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path(), watching, test::SaveTime).Save(1, PatternImage(2), original)));
     EXPECT_EQ(seenAtSwap, std::vector<std::string>{"UNIT1-20261216-024500.DAT"});
     EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
 }
@@ -218,7 +221,7 @@ TEST(SafeSave, ReplacementLeftByAnInterruptedSaveIsCleanedUp) {
     folder.Write("UNIT3.DAT", PatternImage(1));
     folder.Write(TemporaryName("UNIT3.DAT"), std::vector<std::uint8_t>(500, 0xEE));
 
-    ASSERT_TRUE(SaveSlot(folder.path(), 3, PatternImage(2), PatternImage(1), log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Save(3, PatternImage(2), PatternImage(1))));
     EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT3.DAT", kBackups}));
 }

@@ -8,6 +8,7 @@
 
 #include "BackupDifference.h"
 #include "NoteSlot.h"
+#include "Notes.h"
 #include "framework/CDialog.h"
 #include "framework/CFolderWatch.h"
 #include "framework/Controls.h"
@@ -22,10 +23,9 @@ public:
     // Told the note after each restore that went through.
     using RestoredHandler = std::function<void(velmoria::NoteSlot)>;
 
-    // `programFolder` holds the unit files (UTF-8), reached through `fileSystem`; the dialog opens
-    // on `note`.
-    CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, velmoria::NoteSlot note,
-                RestoredHandler onRestored);
+    // The unit files are `notes`, those of `programFolder` (UTF-8), which the dialog follows; it
+    // opens on `note`.
+    CBackupsDlg(velmoria::Notes& notes, std::string programFolder, velmoria::NoteSlot note, RestoredHandler onRestored);
     ~CBackupsDlg() override = default;
 
 protected:
@@ -65,7 +65,7 @@ private:
         std::string text;
     };
 
-    velmoria::FileSystem& m_fileSystem;
+    velmoria::Notes& m_notes;
     std::string m_programFolder;  // UTF-8
     velmoria::NoteSlot m_openingNote;
     RestoredHandler m_onRestored;

@@ -6,6 +6,7 @@
 
 #include "FileError.h"
 #include "ModulePath.h"
+#include "Notes.h"
 #include "UnitEditorDlg.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
@@ -29,13 +30,18 @@ BOOL CUnitEditorApp::InitInstance() {
     SetRegistryKey(UnitEditorTexts::kRegistryKey);
 
     // The program works in its own folder, beside the unit files: it is made current once, for the
-    // whole run, so that nothing the process does names a file elsewhere. A folder the system refuses
-    // is reported by the first load that needs it.
+    // whole run, so that nothing the process does names a file elsewhere. Its notes are opened once
+    // too; a folder the system refuses is reported, and no window opens on it.
     const std::string programFolder = ProgramFolder();
     ::SetCurrentDirectoryW(velmoria::Widen(programFolder + "\\").c_str());
+    velmoria::NoteResult<velmoria::Notes> notes = velmoria::Notes::Open(m_environment, programFolder);
+    if (!notes) {
+        ApplicationMessages()(notes.message());
+        return FALSE;
+    }
 
     // The dialog stops being the main window as it goes, whether DoModal returns or throws.
-    CUnitEditorDlg dialog(m_fileSystem, programFolder);
+    CUnitEditorDlg dialog(*notes, programFolder);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     // The dialog was the whole run: end the process rather than enter a message loop.
@@ -56,6 +62,6 @@ void CUnitEditorApp::ReportException(std::exception_ptr error) const {
     }
 }
 
-velmoria::MessageSink ApplicationMessages() {
+std::function<void(const velmoria::NoteMessage&)> ApplicationMessages() {
     return [](const velmoria::NoteMessage& message) { AfxGetApp()->MessageBox(velmoria::Widen(message.text)); };
 }

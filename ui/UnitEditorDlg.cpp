@@ -3,7 +3,6 @@
 #include "AboutBox.h"
 #include "BackupsDlg.h"
 #include "CorpsControls.h"
-#include "NoteFile.h"
 #include "UnitEditorApp.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
@@ -56,10 +55,10 @@ const std::array<AppMessageEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kAppMessage
     {kFolderChanged, &CUnitEditorDlg::OnFolderChanged},
 }};
 
-CUnitEditorDlg::CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, CWnd* parent)
+CUnitEditorDlg::CUnitEditorDlg(velmoria::Notes& notes, std::string programFolder, CWnd* parent)
     : CDialog(IDD_MAIN, parent),
       m_hIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
-      m_fileSystem(fileSystem),
+      m_notes(notes),
       m_programFolder(std::move(programFolder)) {}
 
 void CUnitEditorDlg::DoDataExchange() {
@@ -147,7 +146,12 @@ void CUnitEditorDlg::LoadNote() {
     // The boxes show a note's flags only while its data is loaded, also if the load throws.
     m_onDisk.reset();
     ClearCorpsFlags();
-    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, ApplicationMessages(), m_fileSystem)) return;
+    const velmoria::NoteResult<velmoria::UnitImage> loaded = m_notes.Load(m_slot);
+    if (!loaded) {
+        ApplicationMessages()(loaded.message());
+        return;
+    }
+    m_image = *loaded;
     m_onDisk = m_image;
     ShowCorpsFlags();
 }
@@ -158,8 +162,12 @@ void CUnitEditorDlg::OnChange() {
         return;
     }
     for (Corps corps : kAllCorps) velmoria::ApplyCorpsFlags(m_image, corps, CheckedFlags(corps));
-    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, ApplicationMessages(), m_fileSystem))
-        m_onDisk = m_image;
+    const velmoria::NoteResult<velmoria::Done> saved = m_notes.Save(m_slot, m_image, *m_onDisk);
+    if (!saved) {
+        ApplicationMessages()(saved.message());
+        return;
+    }
+    m_onDisk = m_image;
 }
 
 void CUnitEditorDlg::ShowCorpsFlags() const {
@@ -207,7 +215,7 @@ void CUnitEditorDlg::OnFolderChanged() {
 // player's next click, which says what is wrong.
 void CUnitEditorDlg::FollowShownNote() {
     if (!m_onDisk) return;
-    const std::optional<velmoria::UnitImage> now = velmoria::ReadSlotToFollow(m_programFolder, m_slot, m_fileSystem);
+    const std::optional<velmoria::UnitImage> now = m_notes.ReadToFollow(m_slot);
     if (!now || *now == *m_onDisk) return;
     m_image = *now;
     m_onDisk = *now;
@@ -229,7 +237,7 @@ void CUnitEditorDlg::OnShowBackups() {
     const auto reloadIfShown = [this](velmoria::NoteSlot restored) {
         if (restored == m_slot) LoadNote();
     };
-    CBackupsDlg backups(m_fileSystem, m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote,
+    CBackupsDlg backups(m_notes, m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote,
                         reloadIfShown);
     backups.DoModal();
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "CorpsTable.h"
-#include "FileSystem.h"
 #include "NoteSlot.h"
+#include "Notes.h"
 #include "UnitImage.h"
 #include "framework/CDialog.h"
 #include "framework/CFolderWatch.h"
@@ -18,8 +18,8 @@
 // check boxes, and the button that writes them into every unit of each corps.
 class CUnitEditorDlg : public CDialog {
 public:
-    // The unit files are in `programFolder` (UTF-8), reached through `fileSystem`.
-    CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, CWnd* parent = nullptr);
+    // The unit files are `notes`, those of `programFolder` (UTF-8), which the window follows.
+    CUnitEditorDlg(velmoria::Notes& notes, std::string programFolder, CWnd* parent = nullptr);
     ~CUnitEditorDlg() override = default;
 
 protected:
@@ -57,7 +57,7 @@ private:
     static const std::array<AppMessageEntry<CUnitEditorDlg>, 1> kAppMessageMap;
 
     HICON m_hIcon;
-    velmoria::FileSystem& m_fileSystem;
+    velmoria::Notes& m_notes;
     std::string m_programFolder;  // UTF-8
     CFont m_font;
     std::array<CStatic, velmoria::kAllCorps.size()> m_groups;  // in corps order

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Backups.h"
 #include "CliFixture.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"

@@ -135,7 +135,9 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
         WaitFor(iconShown);
         ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
-    CUnitEditorDlg dialog(NativeFileSystem(), Utf8FromPath(std::filesystem::temp_directory_path()));
+    const std::string folder = Utf8FromPath(std::filesystem::temp_directory_path());
+    Notes notes = Notes::Open(NativeEnvironment(), folder).value();
+    CUnitEditorDlg dialog(notes, folder);
     dialog.DoModal();
     user.join();
     EXPECT_EQ(dragged, appIcon);

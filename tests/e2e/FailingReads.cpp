@@ -14,4 +14,4 @@ velmoria::test::FaultyFileSystem breakingDisk({FaultStep::ReadNote, FaultStep::L
 
 }  // namespace
 
-CUnitEditorApp theApp(breakingDisk);
+CUnitEditorApp theApp(velmoria::Environment{breakingDisk, velmoria::CurrentLocalTime});
