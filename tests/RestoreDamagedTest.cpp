@@ -293,14 +293,24 @@ class FailedRestoreTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FailedRestoreTest, LosesNothingAndGoesThroughWhenRunAgain) {
     DamagedNote note(GetParam().damage);
-    FaultyFileSystem failing(GetParam().step.step, test::Throws());
+    const FaultStep step = GetParam().step.step;
+    FaultyFileSystem failing(step, test::Throws());
     std::optional<Restored> restored;
+    std::optional<std::string> failedRead;
     try {
         restored = note.Restore(std::nullopt, failing);
         // Either it went through, or it says why not, once.
         EXPECT_EQ(note.log.messages.size(), restored ? 0u : 1u);
-    } catch (const FileError&) {
-        EXPECT_EQ(GetParam().step.step, FaultStep::ReadNote) << "only a failed read is thrown";
+    } catch (const FileError& error) {
+        failedRead = error.path();
+    }
+    // Only a failed read is thrown, and each read step fails the read it names: the newest backup's,
+    // read first, or the note's own, which a missing note has none of.
+    const bool readFails = step == FaultStep::ReadBackup || (step == FaultStep::ReadNote && !note.missing());
+    EXPECT_EQ(failedRead.has_value(), readFails) << failedRead.value_or("");
+    if (failedRead) {
+        const std::string named = step == FaultStep::ReadNote ? "UNIT1.DAT" : std::string(kNewest);
+        EXPECT_TRUE(failedRead->ends_with(named)) << *failedRead;
     }
 
     const bool holdsBackup = note.folder.Exists("UNIT1.DAT") && note.folder.Read("UNIT1.DAT") == Bytes(PatternImage(2));

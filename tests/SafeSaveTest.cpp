@@ -30,6 +30,7 @@ using test::TestFolder;
 // What a save that fails at a step leaves.
 enum class Outcome {
     ReadFails,      // thrown before anything is written
+    BackupUnread,   // saved: a backup that cannot be read is none the save relies on, and it makes its own
     BackupFails,    // nothing written, and said so
     SaveFails,      // the backup made, the file untouched, and said so
     SwapNotFlushed  // said after the swap: the file holds the new content, the backup the old
@@ -47,6 +48,8 @@ Outcome OutcomeOf(FaultStep step) {
             return Outcome::SaveFails;
         case FaultStep::FlushSwap:
             return Outcome::SwapNotFlushed;
+        case FaultStep::ReadBackup:
+            return Outcome::BackupUnread;
         case FaultStep::MakeBackupFolder:
         case FaultStep::ListBackupFolder:
         case FaultStep::CreateBackup:
@@ -104,6 +107,17 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
             EXPECT_THROW(edit(), FileError);
             EXPECT_TRUE(log.messages.empty());
             EXPECT_FALSE(folder.Exists(kBackups));
+            break;
+        case Outcome::BackupUnread:
+            // The first save finds no backup to read; the edit after it reads the first's, in vain.
+            EXPECT_TRUE(save());
+            EXPECT_TRUE(edit());
+            EXPECT_TRUE(log.messages.empty()) << log.Texts();
+            ASSERT_EQ(faulted.size(), 1u);
+            EXPECT_NE(faulted.front().find(std::string(kBackups)), std::string::npos) << faulted.front();
+            current = PatternImage(2);
+            current[25] ^= 1;
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original, PatternImage(2)}), Backups(2));
             break;
         case Outcome::BackupFails: {
             EXPECT_FALSE(save());
@@ -183,7 +197,11 @@ TEST_P(WriteMidSaveTest, IsKeptAndTheSaveSaysTheFileChanged) {
 std::vector<WriteMidSave> WritesMidSave() {
     std::vector<WriteMidSave> cases;
     for (const test::FaultStepInfo& step : test::kFaultSteps) {
-        if (step.step == FaultStep::ReadNote || step.step == FaultStep::FlushSwap) continue;
+        // A save reads the note before these, and finds no backup to read.
+        if (step.step == FaultStep::ReadNote || step.step == FaultStep::FlushSwap ||
+            step.step == FaultStep::ReadBackup) {
+            continue;
+        }
         cases.push_back({step, test::OtherWrite::InPlace});
     }
 #ifndef _WIN32

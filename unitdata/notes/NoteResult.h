@@ -11,7 +11,7 @@ namespace velmoria {
 template <typename T>
 class NoteResult {
 public:
-    NoteResult(T value) : state_(std::move(value)) {}                 // NOLINT: a result is its value
+    NoteResult(T value) : state_(std::move(value)) {}                // NOLINT: a result is its value
     NoteResult(NoteMessage message) : state_(std::move(message)) {}  // NOLINT: or why there is none
 
     bool has_value() const { return std::holds_alternative<T>(state_); }
