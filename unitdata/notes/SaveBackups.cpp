@@ -68,8 +68,9 @@ std::optional<NoteMessage> SaveBackups::KeepBeforeSwap(const UnitImage& replaced
     noteAfterSwap_ = replacement;
     const auto keep = [&] {
         listed_ = BackupsIn(*backups_, slot_);
-        ReadContents();
-        if (!contents_.empty() && contents_.back() == replaced) {
+        contents_.assign(listed_.size(), std::nullopt);
+        read_.assign(listed_.size(), false);
+        if (!listed_.empty() && ContentAt(listed_.size() - 1) == replaced) {
             // Made by a save killed before it put the name on disk, perhaps: the swap relies on it
             // only once it is flushed by its name, which on FAT writes its folder's entry too.
             backups_->FlushFile(listed_.back().name);
@@ -77,25 +78,20 @@ std::optional<NoteMessage> SaveBackups::KeepBeforeSwap(const UnitImage& replaced
         }
         listed_.push_back({slot_, WriteBackup(*backups_, slot_, listed_, replaced, clock())});
         contents_.push_back(replaced);
+        read_.push_back(true);
     };
     return KeepDurably(keep);
 }
 
-// Each backup is read once: all of them where the save may prune, else only the newest, which
-// tells whether a new backup is needed.
-void SaveBackups::ReadContents() {
-    contents_.assign(listed_.size(), std::nullopt);
-    const bool mayPrune = listed_.size() >= 1 + kNewestBackupsKept;
-    const std::size_t from = mayPrune || listed_.empty() ? 0 : listed_.size() - 1;
-    for (std::size_t at = from; at < listed_.size(); ++at) contents_[at] = ContentOf(listed_[at].name);
-}
-
-std::optional<UnitImage> SaveBackups::ContentOf(const std::string& name) const {
+const std::optional<UnitImage>& SaveBackups::ContentAt(std::size_t at) {
+    if (read_[at]) return contents_[at];
+    read_[at] = true;
+    const std::string& name = listed_[at].name;
     if (known_) {
-        const auto read = known_->find(name);
-        if (read != known_->end()) return read->second;
+        const auto known = known_->find(name);
+        if (known != known_->end()) return contents_[at] = known->second;
     }
-    return ReadContent(*backups_, name);
+    return contents_[at] = ReadContent(*backups_, name);
 }
 
 std::optional<NoteMessage> SaveBackups::KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced,
@@ -129,8 +125,8 @@ std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>&
 }
 
 void SaveBackups::PruneAfterSwap() noexcept {
-    if (listed_.size() <= 1 + kNewestBackupsKept) return;
-    for (std::size_t at : BackupsToPrune(contents_, noteAfterSwap_)) backups_->Remove(listed_[at].name);
+    const auto contentAt = [this](std::size_t at) -> const std::optional<UnitImage>& { return ContentAt(at); };
+    for (std::size_t at : BackupsToPrune(listed_.size(), contentAt, noteAfterSwap_)) backups_->Remove(listed_[at].name);
 }
 
 }  // namespace velmoria

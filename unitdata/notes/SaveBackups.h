@@ -38,25 +38,25 @@ public:
     // when it cannot be kept.
     std::optional<NoteMessage> KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced, const Clock& clock);
     const std::optional<std::string>& keptAs() const { return keptAs_; }
-    // After a successful swap: removes the note's backups that BackupsToPrune lets go, from what
-    // KeepBeforeSwap read of them.
+    // After a successful swap: removes the note's backups that BackupsToPrune lets go, reading
+    // only those it asks for that KeepBeforeSwap did not read.
     void PruneAfterSwap() noexcept;
 
 private:
     // Makes the backup folder, clears what a killed save left half-made there, lets `keep` write,
     // and puts every name `keep` relies on on disk.
     std::optional<NoteMessage> KeepDurably(const std::function<void()>& keep);
-    // Fills contents_ for listed_, each backup read once.
-    void ReadContents();
-    std::optional<UnitImage> ContentOf(const std::string& name) const;
+    // The content of the listed backup at `at`, read the first time it is asked for.
+    const std::optional<UnitImage>& ContentAt(std::size_t at);
 
     GameFolder& folder_;
     NoteSlot slot_;
     const KnownBackups* known_;
     std::unique_ptr<Folder> backups_;
     std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
-    // Each listed backup's content, nothing for one no unit file or not read.
+    // Each listed backup's content once read (read_), nothing for one that is no unit file.
     std::vector<std::optional<UnitImage>> contents_;
+    std::vector<bool> read_;
     UnitImage noteAfterSwap_{};
     std::optional<std::string> keptAs_;
 };
