@@ -221,14 +221,14 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, const Environment& environment) {
     NoteResult<Notes> notes = Notes::Open(environment, AbsoluteFolder(arguments.directory));
-    if (arguments.command == Command::Show) return RunShow(arguments, notes, streams);
-    if (!notes) {
+    // Show gives each note its report, that of a folder that cannot be entered too; the others say it once.
+    if (!notes && arguments.command != Command::Show) {
         streams.Report(notes.message().text);
         return kNoteFailed;
     }
     switch (arguments.command) {
         case Command::Show:
-            break;
+            return RunShow(arguments, notes, streams);
         case Command::Set:
             return RunSet(arguments, *notes, streams);
         case Command::Backups:
