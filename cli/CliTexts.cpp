@@ -59,7 +59,7 @@ std::string UnknownValue(std::string_view value, std::string_view change, std::s
 }
 
 std::string UnexpectedWords(const std::vector<std::string>& words) {
-    std::string text = "使えない語です:";
+    std::string text = "不明な引数です:";
     for (const std::string& word : words) text.append(" ").append(Quoted(word));
     return text;
 }

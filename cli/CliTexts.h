@@ -33,7 +33,7 @@ inline constexpr std::string_view kNoteOption = "ノート (必須), ";
 inline constexpr std::string_view kOneNoteOption = "このノートだけ, ";
 inline constexpr std::string_view kJsonOption = "JSON で出力します";
 inline constexpr std::string_view kChangesOption =
-    "CORPS.FLAG=on|off を 1 つ以上 (必須). 同じフラグは後のものが勝ちます";
+    "CORPS.FLAG=on|off を 1 つ以上 (必須). 同じフラグは最後の指定を使います";
 inline constexpr std::string_view kFromOption = "戻すバックアップの, 次のフォルダの中のファイル名: ";
 inline constexpr std::string_view kHelpOption = "このヘルプを表示して終わります";
 inline constexpr std::string_view kVersionOption = "バージョンを表示して終わります";
@@ -50,8 +50,8 @@ struct ExitStatusText {
 
 // Every exit status, in order, with what it means.
 inline constexpr std::array<ExitStatusText, 4> kExitStatuses = {{
-    {kDone, "頼まれたことをすべて行いました"},
-    {kNoteFailed, "ノートかバックアップを読み書きできなかったか, 戻すことを断りました"},
+    {kDone, "正常に終了しました"},
+    {kNoteFailed, "ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした"},
     {kUsageError, "コマンドラインが正しくありません"},
     {kUnexpectedError, "予期しないエラー (メモリ不足など) で止まりました"},
 }};

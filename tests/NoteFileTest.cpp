@@ -171,7 +171,7 @@ TEST_F(NoteFileTest, FileIsReleasedBeforeARefusalIsReported) {
     }
 }
 
-TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
+TEST_F(NoteFileTest, EditChangesTheNoteInPlace) {
     folder.Write("UNIT2.DAT", PatternImage(7));
     const auto setOneByte = [](UnitImage& content) { content[1145] = 0x77; };
     ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Edit(2, setOneByte)));

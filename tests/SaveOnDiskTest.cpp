@@ -200,7 +200,7 @@ TEST(SafeSaveOnDisk, SwapAfterAnotherProgramHeldTheFileGoesOnlyOverWhatWasLoaded
          PatternImage(3),
          false,
          PatternImage(3),
-         {"UNIT1.DAT は読み込んだ後で書き換えられています. 保存していません. "
+         {"UNIT1.DAT は読み込んだ後で書き換えられています. 何も書き込んでいません. "
           "ノートをクリックして読み込み直してください."}},
         {"a holder that reads", std::nullopt, true, PatternImage(2), {}},
     };

@@ -5,7 +5,7 @@ any Windows from 7 on and shows its Japanese right whatever the system's code pa
   player_docs.py guide README TEMPLATE VERSION OUT.html
       The player's guide: the part of the README between its two guide marks, with the README's
       picture on top, turned into HTML by cmark-gfm (GitHub's Markdown, as the README reads on
-      GitHub) and put into TEMPLATE, with a list of its sections. The file starts with a UTF-8
+      GitHub) and put into TEMPLATE, with a list of links to its sections. The file starts with a UTF-8
       byte order mark and also declares its encoding, for browsers old and new.
   player_docs.py text IN OUT
       A text file as Notepad reads it on every Windows: a UTF-8 byte order mark and CRLF line
@@ -53,20 +53,31 @@ def markdown_to_html(markdown):
 
 
 def with_contents(body):
-    """The body with an id on each second-level heading, and a list of links to them before the
-    first."""
-    titles = []
+    """The body with an id on each heading of levels 2 to 4, and before the first of them a list
+    of links to every one, nested as the headings are."""
+    headings = []
 
     def number(match):
-        titles.append(match.group(1))
-        return f'<h2 id="part-{len(titles)}">{match.group(1)}</h2>'
+        level, title = int(match.group(1)), match.group(2)
+        headings.append((level, title))
+        return f'<h{level} id="part-{len(headings)}">{title}</h{level}>'
 
-    body = re.sub(r"<h2>(.*?)</h2>", number, body)
-    links = " · ".join(f'<a href="#part-{n}">{title}</a>' for n, title in enumerate(titles, 1))
+    body = re.sub(r"<h([234])>(.*?)</h\1>", number, body)
     first = body.find('<h2 id="part-1">')
     if first < 0:
         fail("the guide has no section")
-    return f'{body[:first]}<p class="contents">{links}</p>\n{body[first:]}'
+    contents, depth = [], 1
+    for n, (level, title) in enumerate(headings, 1):
+        level -= 1
+        if level > depth:
+            contents.append("<ul>" * (level - depth))
+        else:
+            contents.append("</li>" + "</ul></li>" * (depth - level))
+        contents.append(f'<li><a href="#part-{n}">{title}</a>')
+        depth = level
+    contents.append("</li>" + "</ul></li>" * (depth - 1))
+    listing = '<ul class="contents">' + "".join(contents)[len("</li>"):] + "</ul>"
+    return f"{body[:first]}{listing}\n{body[first:]}"
 
 
 # Japanese has no spaces between words: a line break of the Markdown between two of its letters

@@ -16,11 +16,12 @@ set -euo pipefail
 
 # The 64-bit editor and its window test driver, cross-compiled (the Windows preset configures the
 # tests, which need GoogleTest's sources, CLI11 and nlohmann/json); the sample game; Wine on a
-# virtual display, with a Japanese font; the screenshot's PNG.
+# virtual display, with a Japanese font and Wine's own fonts (Marlett draws the caption buttons);
+# the screenshot's PNG.
 packages=(
   cmake ninja-build googletest libcli11-dev nlohmann-json3-dev
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine64 xvfb x11-utils fonts-ipafont-gothic python3 imagemagick
+  wine64 xvfb x11-utils fonts-ipafont-gothic fonts-wine python3 imagemagick
 )
 # The native build and its tests (the traced save needs strace; the game's own emulator, DOSBox,
 # runs headless beside the programs); the 32-bit build with the same MinGW-w64 packages for i686

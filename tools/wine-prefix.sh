@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prepares the project's own Wine prefix (VELMORIA_WINEPREFIX, or velmoria/wine in the user's cache),
-# with Japanese fonts standing in for the Windows UI fonts, able to run the 32-bit programs too where
-# 32-bit Wine is installed. Run by tools/setup.sh once the packages are there; quick when the prefix
-# is ready.
+# with Japanese fonts standing in for the Windows UI fonts and Wine's Marlett for the caption
+# buttons, able to run the 32-bit programs too where 32-bit Wine is installed. Run by tools/setup.sh
+# once the packages are there; quick when the prefix is ready.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tools/wine-env.sh
@@ -47,4 +47,12 @@ if [ ! -f "$stamp" ]; then
   rm -f "$reg"
   WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
   touch "$stamp"
+fi
+# Wine draws the caption buttons with glyphs of its own Marlett font. Debian's Wine ships it in
+# fonts-wine, under /usr/share/wine/fonts, but never looks there (a prefix drew the close button as
+# an "r" from another font); it does read the prefix's own Fonts folder.
+fonts="$prefix/drive_c/windows/Fonts"
+if [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
 fi

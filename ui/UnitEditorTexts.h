@@ -19,13 +19,13 @@ inline constexpr std::array<std::wstring_view, 5> kNotes = {
 
 // The box for a unit file's I/O error: the failure in words between these two.
 inline constexpr std::wstring_view kFileErrorStart = L"Error : ";
-inline constexpr std::wstring_view kFileErrorEnd = L"\nユニットファイルの内容は変更されていません.";
+inline constexpr std::wstring_view kFileErrorEnd = L"\n何も書き込んでいません.";
 
 // Kept as the application's registry key; the program reads and writes no settings.
 inline constexpr wchar_t kRegistryKey[] = L"アプリケーション ウィザードで生成されたローカル アプリケーション";
 
 inline constexpr std::wstring_view kNothingLoaded =
-    L"保存するノートが読み込まれていないので, 何も書き込みませんでした. "
+    L"保存するノートが読み込まれていないので, 何も書き込んでいません. "
     L"一覧のノートをクリックして読み込んでから変更してください.";
 
 }  // namespace UnitEditorTexts

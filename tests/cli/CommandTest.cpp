@@ -102,8 +102,8 @@ TEST(HelpAndVersion, HelpAfterACommandIsThatCommandsAlone) {
         for (const CommandHelp& any : commands) EXPECT_EQ(help.out.find("\n" + any.command + "\n"), std::string::npos);
         EXPECT_EQ(help.out.find("\nCORPS: ") != std::string::npos, command.listsChanges);
         EXPECT_NE(help.out.find("\n終了コード:\n"
-                                "  0  頼まれたことをすべて行いました\n"
-                                "  1  ノートかバックアップを読み書きできなかったか, 戻すことを断りました\n"
+                                "  0  正常に終了しました\n"
+                                "  1  ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした\n"
                                 "  2  コマンドラインが正しくありません\n"
                                 "  3  予期しないエラー (メモリ不足など) で止まりました\n"),
                   std::string::npos);

@@ -3,6 +3,8 @@
 // closes both as a user would. The window tests' own driver does every step, so that the pictures
 // tools/run.sh makes (and the README shows) are the windows the tests see.
 // Usage: editor_screenshot VELMORIA.EXE ROW MAIN_BMP BACKUPS_BMP
+#include <windows.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -18,6 +20,14 @@ using velmoria::test::WaitFor;
 int TakeScreenshots(const std::filesystem::path& exe, int row, const std::filesystem::path& mainBmp,
                     const std::filesystem::path& backupsBmp) {
     EditorProcess editor(exe, exe.parent_path());
+    // Wine activates the new window in its thread while the desktop is still in front, so it draws
+    // the caption inactive, and bringing the window in front later leaves it so. With the desktop
+    // in front once more, the click brings the window back and activates it anew, caption and all,
+    // as Windows shows a window the user has just clicked.
+    if (!::SetForegroundWindow(::GetDesktopWindow())) {
+        std::fprintf(stderr, "editor_screenshot: the desktop did not come to the front\n");
+        return 1;
+    }
     editor.ClickRow(row);
     if (!WaitFor([&] { return editor.SelectionMark() == row; })) {
         std::fprintf(stderr, "editor_screenshot: the note was not loaded\n");

@@ -12,10 +12,11 @@ set(expected_files
   docs/backups.png
   docs/velmoria.png
   velmoria-cli.exe)
-# The guide's sections, Japanese first, as the README names them.
-set(guide_sections "使い方" "User's guide" "Command-line tool")
+# The guide's two parts, Japanese first, as the README names them.
+set(guide_sections "使い方" "User's guide")
 # The README's sections for whoever builds the program, which the guide leaves out.
-set(builder_sections "velmoria-cli on Linux and macOS" "Layout" "Fuzzing" "Benchmarks" "Release")
+set(builder_sections "Building and testing" "How a save reaches the disk" "velmoria-cli on Linux and macOS"
+  "Fuzzing" "Benchmarks" "Release")
 set(utf8_bom efbbbf)
 
 function(install_tree)

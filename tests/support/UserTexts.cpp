@@ -23,25 +23,25 @@ std::string WrongSizeText(NoteSlot slot, std::uint64_t size) {
 }
 
 std::string FolderUnavailableText(std::string_view folder) {
-    return "Error : フォルダ " + std::string(folder) + " に移動できませんでした. ファイルには触れていません.";
+    return "Error : フォルダ " + std::string(folder) + " に移動できませんでした. 何も書き込んでいません.";
 }
 
 std::string FolderUnreadableText(std::string_view folder) {
-    return "Error : フォルダ " + std::string(folder) + " を開けませんでした. ファイルには触れていません.";
+    return "Error : フォルダ " + std::string(folder) + " を開けませんでした. 何も書き込んでいません.";
 }
 
 std::string ChangedOnDiskText(NoteSlot slot) {
     return Unit(slot) +
-           " は読み込んだ後で書き換えられています. 保存していません. ノートをクリックして読み込み直してください.";
+           " は読み込んだ後で書き換えられています. 何も書き込んでいません. ノートをクリックして読み込み直してください.";
 }
 
 std::string BackupFailedText(NoteSlot slot, std::string_view reason) {
-    return Unit(slot) + " のバックアップを velmoria-backup に作れなかったので, 何も保存していません. " +
+    return Unit(slot) + " のバックアップを velmoria-backup に作れなかったので, 何も書き込んでいません. " +
            std::string(reason);
 }
 
 std::string SaveFailedText(NoteSlot slot, std::string_view reason) {
-    return Unit(slot) + " を書き換えられなかったので, 何も保存していません. " + std::string(reason);
+    return Unit(slot) + " を書き換えられなかったので, 何も書き込んでいません. " + std::string(reason);
 }
 
 std::string SwapNotFlushedText(NoteSlot slot, std::string_view reason) {
@@ -112,7 +112,7 @@ std::string ChangeButtonText() { return "変 更 す る"; }
 std::string ExitButtonText() { return "終 了 す る"; }
 
 std::string NothingLoadedText() {
-    return "保存するノートが読み込まれていないので, 何も書き込みませんでした. "
+    return "保存するノートが読み込まれていないので, 何も書き込んでいません. "
            "一覧のノートをクリックして読み込んでから変更してください.";
 }
 
@@ -121,7 +121,7 @@ std::string AboutBoxTitleText() { return "バージョン情報 Velmoria"; }
 std::string MessageBoxTitleText() { return "Velmoria"; }
 
 std::string FileErrorBoxText(std::string_view failure) {
-    return "Error : " + std::string(failure) + "\nユニットファイルの内容は変更されていません.";
+    return "Error : " + std::string(failure) + "\n何も書き込んでいません.";
 }
 
 std::string CliErrorLine(std::string_view problem) { return "velmoria-cli: " + std::string(problem) + "\n"; }

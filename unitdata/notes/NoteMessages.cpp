@@ -17,23 +17,23 @@ NoteMessage WrongSizeMessage(NoteSlot slot, std::uint64_t actualSize) {
 
 NoteMessage FolderUnavailableMessage(const std::string& folder) {
     return {NoteProblem::FolderUnavailable,
-            "Error : フォルダ " + folder + " に移動できませんでした. ファイルには触れていません."};
+            "Error : フォルダ " + folder + " に移動できませんでした. 何も書き込んでいません."};
 }
 
 NoteMessage FolderUnreadableMessage(const std::string& folder) {
     return {NoteProblem::FolderUnavailable,
-            "Error : フォルダ " + folder + " を開けませんでした. ファイルには触れていません."};
+            "Error : フォルダ " + folder + " を開けませんでした. 何も書き込んでいません."};
 }
 
 NoteMessage ChangedOnDiskMessage(NoteSlot slot) {
     return {NoteProblem::ChangedOnDisk, NoteFileName(slot) +
-                                            " は読み込んだ後で書き換えられています. 保存していません. " +
+                                            " は読み込んだ後で書き換えられています. 何も書き込んでいません. " +
                                             "ノートをクリックして読み込み直してください."};
 }
 
 NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason) {
     return {NoteProblem::BackupFailed, NoteFileName(slot) + " のバックアップを " + std::string(kBackupFolder) +
-                                           " に作れなかったので, 何も保存していません. " + reason};
+                                           " に作れなかったので, 何も書き込んでいません. " + reason};
 }
 
 std::string BackupFolderIsFileReason() {
@@ -42,7 +42,7 @@ std::string BackupFolderIsFileReason() {
 
 NoteMessage SaveFailedMessage(NoteSlot slot, const std::string& reason) {
     return {NoteProblem::SaveFailed,
-            NoteFileName(slot) + " を書き換えられなかったので, 何も保存していません. " + reason};
+            NoteFileName(slot) + " を書き換えられなかったので, 何も書き込んでいません. " + reason};
 }
 
 NoteMessage SwapNotFlushedMessage(NoteSlot slot, const std::string& reason) {
