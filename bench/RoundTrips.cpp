@@ -10,7 +10,7 @@
 #include "BenchFolder.h"
 #include "CorpsTable.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 
 namespace velmoria::bench {
 namespace {
@@ -56,21 +56,21 @@ private:
     benchmark::State& state_;
 };
 
-// One load, edit and save; what went wrong, or nothing.
-std::string CoreRoundTripOnce(const std::string& folder, Change change, bool& flip) {
-    std::string problem;
-    const MessageSink sink = [&problem](const NoteMessage& message) { problem = message.text; };
+// One load, edit and save, on notes opened once as the window opens them; what went wrong, or
+// nothing.
+std::string CoreRoundTripOnce(Notes& notes, Change change, bool& flip) {
     try {
-        UnitImage image{};
-        if (!LoadSlot(folder, kSlot, image, sink)) return problem;
-        const UnitImage loaded = image;
+        const NoteResult<UnitImage> loaded = notes.Load(kSlot);
+        if (!loaded) return loaded.message().text;
+        UnitImage image = *loaded;
         if (change == Change::Flipped) flip = !flip;
         for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, {.ground = flip, .air = !flip});
-        SaveSlot(folder, kSlot, image, loaded, sink);
+        const NoteResult<Done> saved = notes.Save(kSlot, image, *loaded);
+        if (!saved) return saved.message().text;
     } catch (const FileError& error) {
-        problem = error.what();
+        return error.what();
     }
-    return problem;
+    return {};
 }
 
 // What the floor's safe save writes: the file's new content beside it, swapped in.
@@ -87,9 +87,14 @@ void CoreRoundTrip(benchmark::State& state, const std::filesystem::path& root, C
     // Set as the round trips set them, so that a round trip with no change finds nothing to change.
     for (Corps corps : kAllCorps) ApplyCorpsFlags(start, corps, {.ground = false, .air = true});
     const BenchFolder folder(root, "core", NoteFileName(kSlot), start);
+    NoteResult<Notes> notes = Notes::Open(NativeEnvironment(), folder.path());
+    if (!notes) {
+        state.SkipWithError(notes.message().text.c_str());
+        return;
+    }
     bool flip = false;
     for (auto _ : state) {
-        const std::string problem = CoreRoundTripOnce(folder.path(), change, flip);
+        const std::string problem = CoreRoundTripOnce(*notes, change, flip);
         if (!problem.empty()) {
             state.SkipWithError(problem.c_str());
             break;

@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "BackupDifference.h"
-#include "Backups.h"
 #include "CliTexts.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "Reports.h"
-#include "Restore.h"
 
 namespace velmoria::cli {
 namespace {
@@ -32,15 +29,6 @@ struct Streams {
         out.flush();
         err << kProgramName << ": " << text << '\n';
         err.flush();
-    }
-};
-
-// What the core said about a note, kept so that the command can report it once the call returns.
-struct KeptMessage {
-    std::string text;
-
-    MessageSink Sink() {
-        return [this](const NoteMessage& message) { text = message.text; };
     }
 };
 
@@ -100,19 +88,19 @@ std::vector<NoteSlot> NotesAsked(const Arguments& arguments) {
     return notes;
 }
 
-NoteReport LoadNoteReport(const std::string& directory, NoteSlot note, FileSystem& fs) {
-    KeptMessage message;
-    UnitImage image{};
-    const bool read = LoadSlot(directory, note, image, message.Sink(), fs);
-    std::string file = NoteFileName(note);
-    return read ? ReportOf(note, std::move(file), image) : FailedReport(note, std::move(file), std::move(message.text));
+// The report of what was read, or of why it could not be.
+NoteReport ReportOfRead(NoteSlot note, std::string file, const NoteResult<UnitImage>& read) {
+    return read ? ReportOf(note, std::move(file), *read) : FailedReport(note, std::move(file), read.message().text);
 }
 
 // Reads each note asked for and shows its corps; a note that cannot be read is reported and the
-// others are still shown.
-ExitStatus RunShow(const Arguments& arguments, const std::string& directory, const Streams& streams, FileSystem& fs) {
+// others are still shown. A folder that cannot be entered fails every note, each with its report.
+ExitStatus RunShow(const Arguments& arguments, NoteResult<Notes>& notes, const Streams& streams) {
     std::vector<NoteReport> reports;
-    for (NoteSlot note : NotesAsked(arguments)) reports.push_back(LoadNoteReport(directory, note, fs));
+    for (NoteSlot note : NotesAsked(arguments)) {
+        const NoteResult<UnitImage> read = notes ? notes->Load(note) : NoteResult<UnitImage>(notes.message());
+        reports.push_back(ReportOfRead(note, NoteFileName(note), read));
+    }
     return ShowReports(reports, "notes", arguments.json, streams);
 }
 
@@ -130,47 +118,34 @@ void ApplyChanges(UnitImage& image, std::span<const FlagChange> changes) {
 // Does what the window's change command does after the named check boxes were toggled: each
 // corps's flags as shown, with the changes, written into every unit of the corps, then a safe
 // save. The note is held from its read to the swap; a note that cannot be read is left untouched.
-ExitStatus RunSet(const Arguments& arguments, const std::string& directory, const Streams& streams, FileSystem& fs) {
+ExitStatus RunSet(const Arguments& arguments, Notes& notes, const Streams& streams) {
     const NoteSlot note = arguments.note.value();
-    KeptMessage message;
-    std::optional<NoteReport> saved;
-    const auto edit = [&](UnitImage& image) {
-        ApplyChanges(image, arguments.changes);
-        saved = ReportOf(note, NoteFileName(note), image);
-    };
-    if (!EditSlot(directory, note, edit, message.Sink(), fs)) {
-        streams.Report(message.text);
+    const auto edit = [&arguments](UnitImage& image) { ApplyChanges(image, arguments.changes); };
+    const NoteResult<UnitImage> saved = notes.Edit(note, edit);
+    if (!saved) {
+        streams.Report(saved.message().text);
         return kNoteFailed;
     }
-    streams.out << PlainReport(*saved);
+    streams.out << PlainReport(ReportOf(note, NoteFileName(note), *saved));
     return kDone;
 }
 
-NoteReport ReadOne(const std::string& directory, const BackupFile& backup, FileSystem& fs) {
-    KeptMessage message;
-    UnitImage image{};
-    const bool read = ReadBackup(directory, backup, image, message.Sink(), fs);
-    return read ? ReportOf(backup.slot, backup.name, image)
-                : FailedReport(backup.slot, backup.name, std::move(message.text));
-}
-
-// Each note's backups, oldest first, read and compared with the note's file; nothing when the
-// backup folder cannot be read, which is reported. Why a note's file could not be read is added to
-// `noteProblems`.
-std::optional<std::vector<BackupReport>> ReadBackups(const Arguments& arguments, const std::string& directory,
-                                                     const Streams& streams, FileSystem& fs,
+// Each note's backups, oldest first, each read once and compared with the note's file; nothing
+// when the backup folder cannot be read, which is reported. Why a note's file could not be read is
+// added to `noteProblems`.
+std::optional<std::vector<BackupReport>> ReadBackups(const Arguments& arguments, Notes& notes, const Streams& streams,
                                                      std::vector<std::string>& noteProblems) {
     std::vector<BackupReport> reports;
     for (NoteSlot note : NotesAsked(arguments)) {
-        KeptMessage message;
-        const std::optional<NoteBackups> compared = CompareBackups(directory, note, message.Sink(), fs);
+        const NoteResult<NoteBackups> compared = notes.CompareBackups(note);
         if (!compared) {
-            streams.Report(message.text);
+            streams.Report(compared.message().text);
             return std::nullopt;
         }
         if (compared->noteUnreadable) noteProblems.push_back(compared->noteUnreadable->text);
         for (auto entry = compared->backups.rbegin(); entry != compared->backups.rend(); ++entry) {
-            reports.push_back({ReadOne(directory, entry->backup, fs), entry->difference});
+            const BackupFile& backup = entry->backup;
+            reports.push_back({ReportOfRead(backup.slot, backup.name, entry->content), entry->difference});
         }
     }
     return reports;
@@ -193,11 +168,9 @@ void ShowBackupsPlain(const std::vector<BackupReport>& reports, const Streams& s
 // file now and with its corps as show gives them. A backup that cannot be read is reported as show
 // reports an unreadable note, and so is a note's file that cannot be read: its backups are listed
 // all the same, without their difference.
-ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, const Streams& streams,
-                      FileSystem& fs) {
+ExitStatus RunBackups(const Arguments& arguments, Notes& notes, const Streams& streams) {
     std::vector<std::string> noteProblems;
-    const std::optional<std::vector<BackupReport>> reports =
-        ReadBackups(arguments, directory, streams, fs, noteProblems);
+    const std::optional<std::vector<BackupReport>> reports = ReadBackups(arguments, notes, streams, noteProblems);
     if (!reports) return kNoteFailed;
     if (reports->empty() && !arguments.json) {
         streams.out << kNoBackupsText << '\n';
@@ -223,13 +196,11 @@ ExitStatus RunBackups(const Arguments& arguments, const std::string& directory, 
 // then shows the note as it now is, as set does: from what the restore put in, as the file is not
 // read again, so that another program that opens it right after cannot make a restore that
 // happened look failed, and run again, undone.
-ExitStatus RunRestore(const Arguments& arguments, const std::string& directory, const Streams& streams,
-                      FileSystem& fs) {
+ExitStatus RunRestore(const Arguments& arguments, Notes& notes, const Streams& streams) {
     const NoteSlot note = arguments.note.value();
-    KeptMessage message;
-    const std::optional<Restored> restored = RestoreSlot(directory, note, arguments.backupName, message.Sink(), fs);
+    const NoteResult<Restored> restored = notes.Restore(note, arguments.backupName);
     if (!restored) {
-        streams.Report(message.text);
+        streams.Report(restored.message().text);
         return kNoteFailed;
     }
     streams.out << RestoredText(note, *restored) << '\n';
@@ -247,16 +218,22 @@ std::string AbsoluteFolder(const std::string& folder) {
     return {text.begin(), text.end()};
 }
 
-ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, FileSystem& fs) {
+ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, const Environment& environment) {
+    NoteResult<Notes> notes = Notes::Open(environment, AbsoluteFolder(arguments.directory));
+    // Show gives each note its report, that of a folder that cannot be entered too; the others say it once.
+    if (!notes && arguments.command != Command::Show) {
+        streams.Report(notes.message().text);
+        return kNoteFailed;
+    }
     switch (arguments.command) {
         case Command::Show:
-            return RunShow(arguments, AbsoluteFolder(arguments.directory), streams, fs);
+            return RunShow(arguments, notes, streams);
         case Command::Set:
-            return RunSet(arguments, AbsoluteFolder(arguments.directory), streams, fs);
+            return RunSet(arguments, *notes, streams);
         case Command::Backups:
-            return RunBackups(arguments, AbsoluteFolder(arguments.directory), streams, fs);
+            return RunBackups(arguments, *notes, streams);
         case Command::Restore:
-            return RunRestore(arguments, AbsoluteFolder(arguments.directory), streams, fs);
+            return RunRestore(arguments, *notes, streams);
     }
     return kUsageError;
 }
@@ -269,7 +246,7 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-int ParseAndRun(std::span<const std::string> words, const Streams& streams, FileSystem& fs) {
+int ParseAndRun(std::span<const std::string> words, const Streams& streams, const Environment& environment) {
     const std::variant<Arguments, UsageError, Answered> parsed = ParseArguments(words, streams.out);
     if (const auto* answered = std::get_if<Answered>(&parsed)) return answered->status;
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
@@ -277,16 +254,16 @@ int ParseAndRun(std::span<const std::string> words, const Streams& streams, File
         streams.err << texts::TryHelp(kProgramName) << '\n';
         return kUsageError;
     }
-    return RunCommand(std::get<Arguments>(parsed), streams, fs);
+    return RunCommand(std::get<Arguments>(parsed), streams, environment);
 }
 
 }  // namespace
 
 // Whatever is thrown ends in one line and a status the help lists, never in terminate.
-int Run(std::span<const std::string> words, std::ostream& out, std::ostream& err, FileSystem& fs) {
+int Run(std::span<const std::string> words, std::ostream& out, std::ostream& err, const Environment& environment) {
     const Streams streams{out, err};
     try {
-        return ParseAndRun(words, streams, fs);
+        return ParseAndRun(words, streams, environment);
     } catch (const FileError& error) {
         streams.Report(DescribeFileError(error));
         return kNoteFailed;

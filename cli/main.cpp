@@ -17,7 +17,7 @@ int RunOnConsole(const std::vector<std::string>& words) {
     velmoria::cli::ConsoleBuffer errBuffer(velmoria::cli::Channel::Error);
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
-    return velmoria::cli::Run(words, out, err);
+    return velmoria::cli::Run(words, out, err, velmoria::NativeEnvironment());
 }
 
 }  // namespace

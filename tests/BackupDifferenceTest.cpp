@@ -7,9 +7,10 @@
 
 #include "BackupDifference.h"
 #include "FileError.h"
-#include "Restore.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -23,6 +24,7 @@ using test::InBackups;
 using test::kBackups;
 using test::MessageLog;
 using test::MissingText;
+using test::OpenNotes;
 using test::PatternImage;
 using test::SameContentText;
 using test::TestFolder;
@@ -110,7 +112,9 @@ protected:
         std::filesystem::create_directories(folder.At(kBackups));
         folder.Write(InBackups(name), content);
     }
-    std::optional<NoteBackups> Compare(NoteSlot slot) { return CompareBackups(folder.path(), slot, log.Sink()); }
+    std::optional<NoteBackups> Compare(NoteSlot slot) {
+        return log.Value(OpenNotes(folder.path()).CompareBackups(slot));
+    }
 
     TestFolder folder;
     MessageLog log;
@@ -182,7 +186,7 @@ TEST_F(CompareBackupsTest, NoBackupsIsAnEmptyListAndAFolderThatIsNotThereIsAFail
     EXPECT_TRUE(log.messages.empty());
 
     const std::string missing = folder.path() + "/missing";
-    EXPECT_FALSE(CompareBackups(missing, 1, log.Sink()));
+    EXPECT_FALSE(log.Value(Notes::Open(NativeEnvironment(), missing)));
     EXPECT_EQ(log.OnlyText(), test::FolderUnavailableText(missing));
 }
 
@@ -192,7 +196,7 @@ TEST_F(CompareBackupsTest, BackupFolderThatCannotBeListedIsAFailure) {
     folder.Write("UNIT1.DAT", note);
     WriteBackup("UNIT1-20261216-024500.DAT", note);
     test::FaultyFileSystem refusing(test::FaultStep::ListBackupFolder, test::Throws(FileErrorKind::AccessDenied));
-    EXPECT_FALSE(CompareBackups(folder.path(), 1, log.Sink(), refusing));
+    EXPECT_FALSE(log.Value(OpenNotes(folder.path(), refusing).CompareBackups(1)));
     EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(folder.path() + kPathSeparator + kBackups));
 }
 
@@ -234,7 +238,7 @@ TEST_F(CompareBackupsTest, TheBackupARestoreTakesIsTheNewestThatDiffers) {
         ASSERT_TRUE(compared);
         EXPECT_EQ(BackupARestoreTakes(compared->backups), choice.taken);
         if (!choice.restores) continue;
-        const std::optional<Restored> restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink());
+        const std::optional<Restored> restored = log.Value(OpenNotes(folder.path()).Restore(1, std::nullopt));
         ASSERT_TRUE(restored) << log.Texts();
         EXPECT_EQ(restored->backup, compared->backups[choice.taken].backup.name);
     }

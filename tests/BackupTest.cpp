@@ -7,15 +7,15 @@
 
 #include "Backups.h"
 #include "LocalClock.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
-#include "Restore.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -30,20 +30,23 @@ using test::FileContents;
 using test::InBackups;
 using test::kBackups;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestClock;
 using test::TestFolder;
 
 class BackupTest : public testing::Test {
 protected:
+    // The folder's notes, at the test's clock.
+    Notes AtClock() { return OpenNotes(folder.path(), NativeFileSystem(), clock.Get()); }
     // Saves `content` over note `slot` from whatever it holds now.
     bool SaveOver(NoteSlot slot, const UnitImage& content) {
         const auto putContent = [&content](UnitImage& image) { image = content; };
-        return EditSlot(folder.path(), slot, putContent, log.Sink(), NativeFileSystem(), clock.Get());
+        return log.WentThrough(AtClock().Edit(slot, putContent));
     }
     std::vector<std::string> Names(std::optional<NoteSlot> slot) {
         std::vector<std::string> names;
-        const std::vector<BackupFile> backups = ListBackups(folder.path(), slot, log.Sink()).value();
+        const std::vector<BackupFile> backups = log.Value(OpenNotes(folder.path()).ListBackups(slot)).value();
         for (const BackupFile& backup : backups) names.push_back(backup.name);
         return names;
     }
@@ -201,8 +204,7 @@ TEST_F(BackupTest, BackupAfterTheLastNumberIsTheNewest) {
     ASSERT_TRUE(SaveOver(1, PatternImage(2)));
     EXPECT_EQ(Names(1), (std::vector<std::string>{last, "UNIT1-20261216-024501.DAT"}));
     EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024501.DAT"), Bytes(PatternImage(1)));
-    const std::optional<Restored> restored =
-        RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    const std::optional<Restored> restored = log.Value(AtClock().Restore(1, std::nullopt));
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->backup, "UNIT1-20261216-024501.DAT");
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
@@ -269,7 +271,7 @@ TEST_F(BackupTest, FirstStateIsTheOldestRealBackup) {
         EXPECT_EQ(ReadBackupFile(impossible[i]), Bytes(PatternImage(98)));
     for (const std::string& name : impossible) {
         log.messages.clear();
-        EXPECT_FALSE(RestoreSlot(folder.path(), 1, name, log.Sink()));
+        EXPECT_FALSE(log.Value(OpenNotes(folder.path()).Restore(1, name)));
         EXPECT_EQ(log.OnlyText(), test::BackupOfOtherNoteText(name, 1));
     }
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(12)));
@@ -286,7 +288,7 @@ TEST_F(BackupTest, ListIsByNoteOldestFirst) {
     EXPECT_EQ(Names(1), (std::vector<std::string>{"UNIT1-20251231-235959.DAT", "UNIT1-20261216-024500.DAT",
                                                   "UNIT1-20261216-024500-2.DAT", "UNIT1-20261216-024500-9.DAT",
                                                   "UNIT1-20261216-024500-10.DAT"}));
-    const std::vector<BackupFile> all = ListBackups(folder.path(), std::nullopt, log.Sink()).value();
+    const std::vector<BackupFile> all = log.Value(OpenNotes(folder.path()).ListBackups(std::nullopt)).value();
     ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all.front(), (BackupFile{0, "UNIT0-20270101-000000.DAT"}));
     EXPECT_EQ(all.back(), (BackupFile{3, "UNIT3-20260101-000000.DAT"}));
@@ -294,10 +296,10 @@ TEST_F(BackupTest, ListIsByNoteOldestFirst) {
     EXPECT_TRUE(Names(2).empty());
 
     TestFolder empty;
-    EXPECT_EQ(ListBackups(empty.path(), std::nullopt, log.Sink()), std::vector<BackupFile>{});
+    EXPECT_EQ(log.Value(OpenNotes(empty.path()).ListBackups(std::nullopt)), std::vector<BackupFile>{});
     EXPECT_TRUE(log.messages.empty());
     // A folder that cannot be entered is said to be so, not taken for one without backups.
-    EXPECT_EQ(ListBackups(empty.path() + "/missing", std::nullopt, log.Sink()), std::nullopt);
+    EXPECT_EQ(log.Value(Notes::Open(NativeEnvironment(), empty.path() + "/missing")), std::nullopt);
     EXPECT_EQ(log.OnlyText(), test::FolderUnavailableText(empty.path() + "/missing"));
 }
 
@@ -330,18 +332,17 @@ TEST_F(BackupTest, RestorePutsTheNewestBackBackingUpWhatItReplaces) {
     ASSERT_TRUE(SaveOver(1, PatternImage(3)));
 
     clock.now.minute = 47;
-    ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+    ASSERT_TRUE(log.Value(AtClock().Restore(1, std::nullopt)));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(Names(1).back(), "UNIT1-20261216-024700.DAT");
     EXPECT_EQ(ReadBackupFile("UNIT1-20261216-024700.DAT"), Bytes(PatternImage(3)));
 
     // The oldest, by name; the restore itself is undone by restoring the newest.
     clock.now.minute = 48;
-    ASSERT_TRUE(
-        RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(), clock.Get()));
+    ASSERT_TRUE(log.Value(AtClock().Restore(1, "UNIT1-20261216-024500.DAT")));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
     clock.now.minute = 49;
-    ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+    ASSERT_TRUE(log.Value(AtClock().Restore(1, std::nullopt)));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     EXPECT_TRUE(log.messages.empty());
 }
@@ -349,7 +350,7 @@ TEST_F(BackupTest, RestorePutsTheNewestBackBackingUpWhatItReplaces) {
 TEST_F(BackupTest, RestoreRefusesWhatIsNoUsableBackupOfTheNote) {
     folder.Write("UNIT1.DAT", PatternImage(1));
     folder.Write("UNIT2.DAT", PatternImage(2));
-    EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink()));
+    EXPECT_FALSE(log.Value(OpenNotes(folder.path()).Restore(1, std::nullopt)));
     EXPECT_EQ(log.OnlyProblem(), NoteProblem::NoBackup);
     EXPECT_EQ(log.OnlyText(), test::NoBackupText(1));
 
@@ -377,7 +378,7 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoUsableBackupOfTheNote) {
     for (const Refusal& refusal : refused) {
         SCOPED_TRACE(refusal.name);
         log.messages.clear();
-        EXPECT_FALSE(RestoreSlot(folder.path(), 1, refusal.name, log.Sink()));
+        EXPECT_FALSE(log.Value(OpenNotes(folder.path()).Restore(1, refusal.name)));
         EXPECT_EQ(log.OnlyProblem(), refusal.problem);
         EXPECT_EQ(log.OnlyText(), refusal.text);
         EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
@@ -390,12 +391,12 @@ TEST_F(BackupTest, ReadBackupGivesTheWholeBackupOrLeavesTheImage) {
     folder.Write("UNIT4.DAT", PatternImage(1));
     ASSERT_TRUE(SaveOver(4, PatternImage(2)));
     UnitImage image = PatternImage(9);
-    ASSERT_TRUE(ReadBackup(folder.path(), {4, "UNIT4-20261216-024500.DAT"}, image, log.Sink()));
+    ASSERT_TRUE(log.Into(image, OpenNotes(folder.path()).ReadBackup({4, "UNIT4-20261216-024500.DAT"})));
     EXPECT_EQ(image, PatternImage(1));
 
     folder.Write(InBackups("UNIT4-20261216-024500.DAT"), std::vector<std::uint8_t>(14001, 0));
     image = PatternImage(9);
-    EXPECT_FALSE(ReadBackup(folder.path(), {4, "UNIT4-20261216-024500.DAT"}, image, log.Sink()));
+    EXPECT_FALSE(log.Into(image, OpenNotes(folder.path()).ReadBackup({4, "UNIT4-20261216-024500.DAT"})));
     EXPECT_EQ(log.OnlyProblem(), NoteProblem::BackupWrongSize);
     EXPECT_EQ(log.OnlyText(), test::BackupWrongSizeText("UNIT4-20261216-024500.DAT", 14001));
     EXPECT_EQ(image, PatternImage(9));
@@ -427,8 +428,7 @@ TEST_F(BackupTest, ClockGoingBackKeepsTheOrderTheBackupsWereMadeIn) {
     }
 
     // The newest is the last one made, so a restore puts back what the last save replaced.
-    const std::optional<Restored> restored =
-        RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    const std::optional<Restored> restored = log.Value(AtClock().Restore(1, std::nullopt));
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->backup, saves.back().name);
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(seed - 1)));
@@ -456,7 +456,7 @@ TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
 
     clock.now.minute = 47;
     test::FaultyFileSystem failing(test::FaultStep::CommitReplacement, test::Throws());
-    EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), failing, clock.Get()));
+    EXPECT_FALSE(log.Value(OpenNotes(folder.path(), failing, clock.Get()).Restore(1, std::nullopt)));
     EXPECT_EQ(log.OnlyText(),
               test::SaveFailedText(1, test::DiskFullReason(test::Utf8FromPath(folder.At("UNIT1.DAT")))));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
@@ -464,8 +464,7 @@ TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
 
     log.messages.clear();
     clock.now.minute = 48;
-    std::optional<Restored> restored =
-        RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    std::optional<Restored> restored = log.Value(AtClock().Restore(1, std::nullopt));
     ASSERT_TRUE(restored);
     EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", true, std::nullopt, PatternImage(2)}));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
@@ -473,7 +472,7 @@ TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
     EXPECT_EQ(Names(1).back(), "UNIT1-20261216-024700.DAT");
 
     clock.now.minute = 49;
-    restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    restored = log.Value(AtClock().Restore(1, std::nullopt));
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->backup, "UNIT1-20261216-024700.DAT");
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
@@ -485,13 +484,11 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
     folder.Write("UNIT1.DAT", PatternImage(1));
     ASSERT_TRUE(SaveOver(1, PatternImage(2)));
     ++clock.now.minute;
-    ASSERT_TRUE(
-        RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(), clock.Get()));
+    ASSERT_TRUE(log.Value(AtClock().Restore(1, "UNIT1-20261216-024500.DAT")));
     const auto before = folder.Snapshot();
 
     ++clock.now.minute;
-    std::optional<Restored> restored =
-        RestoreSlot(folder.path(), 1, "UNIT1-20261216-024500.DAT", log.Sink(), NativeFileSystem(), clock.Get());
+    std::optional<Restored> restored = log.Value(AtClock().Restore(1, "UNIT1-20261216-024500.DAT"));
     ASSERT_TRUE(restored);
     EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024500.DAT", false, std::nullopt, PatternImage(1)}));
     EXPECT_EQ(folder.Snapshot(), before);
@@ -500,7 +497,7 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
     folder.Write("UNIT1.DAT", PatternImage(2));
     std::filesystem::remove(folder.At(InBackups("UNIT1-20261216-024500.DAT")));
     const auto alike = folder.Snapshot();
-    restored = RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get());
+    restored = log.Value(AtClock().Restore(1, std::nullopt));
     ASSERT_TRUE(restored);
     EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", false, std::nullopt, PatternImage(2)}));
     EXPECT_EQ(folder.Snapshot(), alike);
@@ -516,10 +513,10 @@ TEST_F(BackupTest, UnreadableBackupFolderIsSaidToBeSo) {
     const std::string backups = folder.path() + "/" + kBackups;
     const auto denied = folder.DenyAccess(kBackups);
 
-    EXPECT_EQ(ListBackups(folder.path(), 1, log.Sink()), std::nullopt);
+    EXPECT_EQ(log.Value(OpenNotes(folder.path()).ListBackups(1)), std::nullopt);
     EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(backups));
     log.messages.clear();
-    EXPECT_FALSE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink()));
+    EXPECT_FALSE(log.Value(OpenNotes(folder.path()).Restore(1, std::nullopt)));
     EXPECT_EQ(log.OnlyText(), test::FolderUnreadableText(backups));
     log.messages.clear();
     ++clock.now.second;
@@ -540,12 +537,12 @@ TEST_F(BackupTest, PipeAmongTheBackupsIsNeverWaitedOn) {
     ++clock.now.second;
     ASSERT_TRUE(SaveOver(1, PatternImage(3)));
     EXPECT_EQ(ReadBackupFile(Names(1).back()), Bytes(PatternImage(2)));
-    EXPECT_FALSE(RestoreSlot(folder.path(), 1, pipe, log.Sink()));
+    EXPECT_FALSE(log.Value(OpenNotes(folder.path()).Restore(1, pipe)));
     EXPECT_EQ(log.OnlyProblem(), NoteProblem::BackupNotAFile);
     EXPECT_EQ(log.OnlyText(), test::BackupNotAFileText(pipe));
     log.messages.clear();
     ++clock.now.second;
-    ASSERT_TRUE(RestoreSlot(folder.path(), 1, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+    ASSERT_TRUE(log.Value(AtClock().Restore(1, std::nullopt)));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
 }
 #endif

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "FileSystem.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/BadUnitFiles.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 using test::Bytes;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestFolder;
 
@@ -79,11 +81,11 @@ protected:
 TEST_F(FollowReadTest, ReadsTheNoteWhileAnotherProgramHoldsItForWriting) {
     const Writer writer(folder);
     ASSERT_TRUE(writer.open());
-    EXPECT_EQ(ReadSlotToFollow(folder.path(), kSlot), note);
+    EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(kSlot), note);
 
     // The click's load keeps its exclusive open, which the writer refuses.
     UnitImage loaded{};
-    EXPECT_FALSE(LoadSlot(folder.path(), kSlot, loaded, log.Sink()));
+    EXPECT_FALSE(log.Into(loaded, OpenNotes(folder.path()).Load(kSlot)));
     EXPECT_EQ(log.OnlyText(), test::OpenRefusedText());
 }
 
@@ -113,14 +115,14 @@ TEST_F(FollowReadTest, FileOpenForTheReadRefusesNoWriter) {
 // is reported: no one clicked.
 TEST_F(FollowReadTest, GivesNothingForAFileItCannotReadWhole) {
     folder.Write(NoteFileName(kSlot), std::vector<std::uint8_t>(100, 0x42));
-    EXPECT_EQ(ReadSlotToFollow(folder.path(), kSlot), std::nullopt);
-    EXPECT_EQ(ReadSlotToFollow(folder.path(), 3), std::nullopt);  // missing
+    EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(kSlot), std::nullopt);
+    EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(3), std::nullopt);  // missing
     for (const test::BadUnitFile& bad : test::kBadUnitFiles) {
         SCOPED_TRACE(bad.name);
         if (bad.defect == test::Defect::HeldOpen) continue;  // the test above
         std::filesystem::remove_all(folder.At(NoteFileName(kSlot)));
         bad.Make(folder, kSlot);
-        EXPECT_EQ(ReadSlotToFollow(folder.path(), kSlot), std::nullopt);
+        EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(kSlot), std::nullopt);
     }
 }
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "Backups.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/BadUnitFiles.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -28,15 +28,16 @@ using test::Bytes;
 using test::FileContents;
 using test::kBackups;
 using test::MessageLog;
+using test::OpenNotes;
 using test::OpenRefusedText;
 using test::PatternImage;
 using test::TestFolder;
 
 class NoteFileTest : public testing::Test {
 protected:
-    bool Load(NoteSlot slot) { return LoadSlot(folder.path(), slot, image, log.Sink()); }
+    bool Load(NoteSlot slot) { return log.Into(image, OpenNotes(folder.path()).Load(slot)); }
     bool Save(NoteSlot slot, const UnitImage& content, const UnitImage& loaded) {
-        return SaveSlot(folder.path(), slot, content, loaded, log.Sink());
+        return log.WentThrough(OpenNotes(folder.path()).Save(slot, content, loaded));
     }
 
     // The core names files inside the folder it is given, and leaves the process's current folder,
@@ -102,7 +103,7 @@ TEST_P(BadUnitFileTest, IsRefusedWithItsMessageAndNothingChanges) {
 
         log.messages.clear();
         const auto noEdit = [](UnitImage&) { ADD_FAILURE() << "edited a bad file"; };
-        EXPECT_FALSE(EditSlot(folder.path(), kSlot, noEdit, log.Sink()));
+        EXPECT_FALSE(log.WentThrough(OpenNotes(folder.path()).Edit(kSlot, noEdit)));
         EXPECT_EQ(log.OnlyText(), bad.Refusal(kSlot));
 
         log.messages.clear();
@@ -134,31 +135,28 @@ TEST_F(NoteFileTest, SaveRefusesAFileChangedSinceItsLoad) {
     EXPECT_EQ(folder.Read("UNIT4.DAT").size(), 100u);
 }
 
-// The user may leave a message box open for long: by then the file must be free again.
+// The user may leave a message box open for long: by the time the refusal is shown the file must
+// be free again, though the notes stay open.
 TEST_F(NoteFileTest, FileIsReleasedBeforeARefusalIsReported) {
-    bool released = false;
-    const MessageSink tryToHold = [&](const NoteMessage&) {
-        released = folder.HoldExclusively("UNIT2.DAT") != nullptr;
-    };
+    Notes notes = OpenNotes(folder.path());
     const auto noEdit = [](UnitImage&) {};
     const std::vector<std::pair<std::string, std::function<bool()>>> refusals = {
-        {"wrong size on load", [&] { return LoadSlot(folder.path(), 2, image, tryToHold); }},
-        {"wrong size on edit", [&] { return EditSlot(folder.path(), 2, noEdit, tryToHold); }},
-        {"changed on disk", [&] { return SaveSlot(folder.path(), 2, image, PatternImage(3), tryToHold); }},
+        {"wrong size on load", [&] { return notes.Load(2).has_value(); }},
+        {"wrong size on edit", [&] { return notes.Edit(2, noEdit).has_value(); }},
+        {"changed on disk", [&] { return notes.Save(2, image, PatternImage(3)).has_value(); }},
     };
     for (const auto& [what, refuse] : refusals) {
         SCOPED_TRACE(what);
         folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(100, 0));
-        released = false;
         EXPECT_FALSE(refuse());
-        EXPECT_TRUE(released);
+        EXPECT_NE(folder.HoldExclusively("UNIT2.DAT"), nullptr);
     }
 }
 
-TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
+TEST_F(NoteFileTest, EditChangesTheNoteInPlace) {
     folder.Write("UNIT2.DAT", PatternImage(7));
     const auto setOneByte = [](UnitImage& content) { content[1145] = 0x77; };
-    ASSERT_TRUE(EditSlot(folder.path(), 2, setOneByte, log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Edit(2, setOneByte)));
     UnitImage expected = PatternImage(7);
     expected[1145] = 0x77;
     EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(expected));
@@ -167,7 +165,7 @@ TEST_F(NoteFileTest, EditSlotChangesTheNoteInPlace) {
 
     folder.Write("UNIT2.DAT", std::vector<std::uint8_t>(13999, 0));
     const auto noEdit = [](UnitImage&) { ADD_FAILURE() << "edited a wrong-sized file"; };
-    EXPECT_FALSE(EditSlot(folder.path(), 2, noEdit, log.Sink()));
+    EXPECT_FALSE(log.WentThrough(OpenNotes(folder.path()).Edit(2, noEdit)));
     EXPECT_EQ(log.OnlyText(), test::WrongSizeText(2, 13999));
 }
 
@@ -176,9 +174,9 @@ TEST(NoteFolder, NonAsciiFolderNameWorks) {
     MessageLog log;
     folder.Write("UNIT0.DAT", PatternImage(4));
     UnitImage image{};
-    ASSERT_TRUE(LoadSlot(folder.path(), 0, image, log.Sink()));
+    ASSERT_TRUE(log.Into(image, OpenNotes(folder.path()).Load(0)));
     EXPECT_EQ(image, PatternImage(4));
-    ASSERT_TRUE(SaveSlot(folder.path(), 0, PatternImage(5), image, log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Save(0, PatternImage(5), image)));
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(PatternImage(5)));
     EXPECT_TRUE(log.messages.empty());
 }
@@ -189,15 +187,9 @@ TEST(NoteFolder, UnavailableFolderIsReportedAndNothingTouched) {
     folder.Write("UNIT0.DAT", PatternImage(4));
     std::filesystem::current_path(folder.At("."));
     const std::string missing = folder.path() + "/no such folder";
-    UnitImage image = PatternImage(9);
-    EXPECT_FALSE(LoadSlot(missing, 0, image, log.Sink()));
-    EXPECT_FALSE(SaveSlot(missing, 0, image, image, log.Sink()));
-    ASSERT_EQ(log.messages.size(), 2u);
-    for (const NoteMessage& message : log.messages) {
-        EXPECT_EQ(message.problem, NoteProblem::FolderUnavailable);
-        EXPECT_EQ(message.text, test::FolderUnavailableText(missing));
-    }
-    EXPECT_EQ(image, PatternImage(9));
+    EXPECT_FALSE(log.Value(Notes::Open(NativeEnvironment(), missing)));
+    EXPECT_EQ(log.OnlyProblem(), NoteProblem::FolderUnavailable);
+    EXPECT_EQ(log.OnlyText(), test::FolderUnavailableText(missing));
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(PatternImage(4)));
 }
 
@@ -213,9 +205,9 @@ TEST(NoteFolder, LongPathWorks) {
 
     MessageLog log;
     UnitImage image{};
-    ASSERT_TRUE(LoadSlot(folder, 1, image, log.Sink())) << (log.messages.empty() ? "" : log.messages[0].text);
+    ASSERT_TRUE(log.Into(image, OpenNotes(folder).Load(1))) << (log.messages.empty() ? "" : log.messages[0].text);
     EXPECT_EQ(image, PatternImage(4));
-    ASSERT_TRUE(SaveSlot(folder, 1, PatternImage(8), image, log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder).Save(1, PatternImage(8), image)));
     EXPECT_EQ(base.Read(leaf + "/UNIT1.DAT"), Bytes(PatternImage(8)));
 }
 
@@ -247,7 +239,7 @@ TEST(NoteFolder, BareDriveMeansItsRoot) {
 
     MessageLog log;
     UnitImage image{};
-    const bool loaded = LoadSlot("C:", 9, image, log.Sink());
+    const bool loaded = log.Into(image, OpenNotes("C:").Load(9));
     std::filesystem::remove(rootFile);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(image, PatternImage(1));
@@ -274,7 +266,7 @@ TEST_F(NoteFileTest, PipeIsRefusedWithoutWaiting) {
     EXPECT_FALSE(Load(1));
     EXPECT_EQ(log.OnlyText(), OpenRefusedText());
     log.messages.clear();
-    EXPECT_FALSE(EditSlot(folder.path(), 1, noEdit, log.Sink()));
+    EXPECT_FALSE(log.WentThrough(OpenNotes(folder.path()).Edit(1, noEdit)));
     EXPECT_EQ(log.OnlyText(), OpenRefusedText());
 
     log.messages.clear();

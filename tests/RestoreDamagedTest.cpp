@@ -8,16 +8,15 @@
 #include <optional>
 #include <thread>
 
-#include "Backups.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/CaseName.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
-#include "Restore.h"
 
 namespace velmoria {
 namespace {
@@ -28,6 +27,7 @@ using test::FaultyFileSystem;
 using test::InBackups;
 using test::kBackups;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestFolder;
 
@@ -73,7 +73,7 @@ public:
     bool missing() const { return !damage_.size; }
 
     std::optional<Restored> Restore(std::optional<std::string> name, FileSystem& fs = NativeFileSystem()) {
-        return RestoreSlot(folder.path(), 1, std::move(name), log.Sink(), fs, Noon);
+        return log.Value(OpenNotes(folder.path(), fs, Noon).Restore(1, std::move(name)));
     }
 
     TestFolder folder;
@@ -106,7 +106,7 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest, kKept}));
 
     // What was kept is no backup: not listed, and never put back.
-    const std::vector<BackupFile> listed = ListBackups(note.folder.path(), 1, note.log.Sink()).value();
+    const std::vector<BackupFile> listed = note.log.Value(OpenNotes(note.folder.path()).ListBackups(1)).value();
     EXPECT_EQ(listed, (std::vector<BackupFile>{{1, kOlder}, {1, kNewest}}));
     EXPECT_FALSE(note.Restore(kKept));
     ASSERT_EQ(note.log.messages.size(), 1u);
@@ -143,9 +143,9 @@ TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
         const UnitImage next = PatternImage(static_cast<std::uint8_t>(100 + save));
         const auto putNext = [&next](UnitImage& image) { image = next; };
         const auto at = [save] { return LocalTime{2026, 12, 17, 0, 0, save}; };
-        ASSERT_TRUE(EditSlot(note.folder.path(), 1, putNext, note.log.Sink(), NativeFileSystem(), at));
+        ASSERT_TRUE(note.log.WentThrough(OpenNotes(note.folder.path(), NativeFileSystem(), at).Edit(1, putNext)));
     }
-    EXPECT_EQ(ListBackups(note.folder.path(), 1, note.log.Sink())->size(), 1 + kNewestBackupsKept);
+    EXPECT_EQ(note.log.Value(OpenNotes(note.folder.path()).ListBackups(1))->size(), 1 + kNewestBackupsKept);
     EXPECT_EQ(note.folder.Read(InBackups(kKept)), DamagedBytes(100));
     EXPECT_EQ(note.folder.Read(InBackups("UNIT1-20261216-120000-damaged-2.DAT")), DamagedBytes(50));
     EXPECT_TRUE(note.log.messages.empty());
@@ -237,7 +237,7 @@ TEST(RestoreDamaged, TwoRestoresOfAMissingNoteNeverNameEachOthersContent) {
     std::thread secondRestore;
     FaultyFileSystem beforeNaming(FaultStep::CommitReplacement, [&](const std::string&) {
         secondRestore = std::thread([&] {
-            second = RestoreSlot(note.folder.path(), 1, kOlder, secondLog.Sink(), halfway, Noon);
+            second = secondLog.Value(OpenNotes(note.folder.path(), halfway, Noon).Restore(1, kOlder));
             tell(secondStopped);
         });
         waitFor(secondStopped);
@@ -321,14 +321,24 @@ class FailedRestoreTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FailedRestoreTest, LosesNothingAndGoesThroughWhenRunAgain) {
     DamagedNote note(GetParam().damage);
-    FaultyFileSystem failing(GetParam().step.step, test::Throws());
+    const FaultStep step = GetParam().step.step;
+    FaultyFileSystem failing(step, test::Throws());
     std::optional<Restored> restored;
+    std::optional<std::string> failedRead;
     try {
         restored = note.Restore(std::nullopt, failing);
         // Either it went through, or it says why not, once.
         EXPECT_EQ(note.log.messages.size(), restored ? 0u : 1u);
-    } catch (const FileError&) {
-        EXPECT_EQ(GetParam().step.step, FaultStep::ReadNote) << "only a failed read is thrown";
+    } catch (const FileError& error) {
+        failedRead = error.path();
+    }
+    // Only a failed read is thrown, and each read step fails the read it names: the newest backup's,
+    // read first, or the note's own, which a missing note has none of.
+    const bool readFails = step == FaultStep::ReadBackup || (step == FaultStep::ReadNote && !note.missing());
+    EXPECT_EQ(failedRead.has_value(), readFails) << failedRead.value_or("");
+    if (failedRead) {
+        const std::string named = step == FaultStep::ReadNote ? "UNIT1.DAT" : std::string(kNewest);
+        EXPECT_TRUE(failedRead->ends_with(named)) << *failedRead;
     }
 
     const bool holdsBackup = note.folder.Exists("UNIT1.DAT") && note.folder.Read("UNIT1.DAT") == Bytes(PatternImage(2));

@@ -6,11 +6,11 @@
 #include <set>
 
 #include "Backups.h"
-#include "NoteFile.h"
-#include "Restore.h"
+#include "Notes.h"
 #include "support/CaseName.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -21,6 +21,7 @@ using test::Bytes;
 using test::InBackups;
 using test::kBackups;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestClock;
 using test::TestFolder;
@@ -77,9 +78,12 @@ protected:
         for (int save = 1; save <= kSaves; ++save) {
             const auto putNext = [save](UnitImage& image) { image = PatternImage(static_cast<std::uint8_t>(save)); };
             Tick();
-            ASSERT_TRUE(EditSlot(folder.path(), kNote, putNext, log.Sink(), NativeFileSystem(), clock.Get()));
+            ASSERT_TRUE(log.WentThrough(AtClock().Edit(kNote, putNext)));
         }
     }
+
+    // The folder's notes, at the test's clock.
+    Notes AtClock() { return OpenNotes(folder.path(), NativeFileSystem(), clock.Get()); }
 
     void Tick() {
         if (++clock.now.second == 60) {
@@ -88,7 +92,7 @@ protected:
         }
     }
 
-    std::vector<BackupFile> Listed() { return ListBackups(folder.path(), kNote, log.Sink()).value(); }
+    std::vector<BackupFile> Listed() { return log.Value(OpenNotes(folder.path()).ListBackups(kNote)).value(); }
 
     // What can be got back: the note's file when it is a unit file, and every backup of it.
     std::set<std::vector<std::uint8_t>> Retrievable() {
@@ -120,13 +124,12 @@ protected:
                     EXPECT_EQ(folder.Read(NoteFileName(kNote)), Bytes(PatternImage(step.seed)));
                     return;
                 }
-                EXPECT_TRUE(RestoreSlot(folder.path(), kNote, *name, log.Sink(), NativeFileSystem(), clock.Get()));
+                EXPECT_TRUE(log.Value(AtClock().Restore(kNote, *name)));
                 EXPECT_EQ(folder.Read(NoteFileName(kNote)), Bytes(PatternImage(step.seed)));
                 return;
             }
             case Step::Kind::Undo:
-                EXPECT_TRUE(
-                    RestoreSlot(folder.path(), kNote, std::nullopt, log.Sink(), NativeFileSystem(), clock.Get()));
+                EXPECT_TRUE(log.Value(AtClock().Restore(kNote, std::nullopt)));
                 return;
             case Step::Kind::Damage:
                 folder.Write(NoteFileName(kNote), std::vector<std::uint8_t>(100, 0xA5));
@@ -161,7 +164,7 @@ TEST_P(RestoreHistoryTest, NeverShrinksWhatCanBeGotBack) {
     // A save still lets the oldest go: the first state and the nine newest, no more.
     Tick();
     const auto putNew = [](UnitImage& image) { image = PatternImage(200); };
-    ASSERT_TRUE(EditSlot(folder.path(), kNote, putNew, log.Sink(), NativeFileSystem(), clock.Get()));
+    ASSERT_TRUE(log.WentThrough(AtClock().Edit(kNote, putNew)));
     EXPECT_EQ(Listed().size(), 1 + kNewestBackupsKept);
 }
 
@@ -184,10 +187,10 @@ TEST(BackupPruning, CopiesGoFirstThenTheOldestOfTheRest) {
     const auto save = [&](std::uint8_t seed, int second) {
         const auto put = [seed](UnitImage& image) { image = PatternImage(seed); };
         const auto at = [second] { return LocalTime{2026, 12, 16, 0, 0, second}; };
-        return EditSlot(folder.path(), kNote, put, log.Sink(), NativeFileSystem(), at);
+        return log.WentThrough(OpenNotes(folder.path(), NativeFileSystem(), at).Edit(kNote, put));
     };
     const auto names = [&] {
-        const std::vector<BackupFile> backups = ListBackups(folder.path(), kNote, log.Sink()).value();
+        const std::vector<BackupFile> backups = log.Value(OpenNotes(folder.path()).ListBackups(kNote)).value();
         std::vector<std::string> listed;
         for (const BackupFile& backup : backups) listed.push_back(backup.name);
         return listed;

@@ -2,13 +2,13 @@
 // the file is the backup folder, holding nothing but a whole backup of that same content.
 #include <gtest/gtest.h>
 
-#include "Backups.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/CaseName.h"
 #include "support/FaultyFileSystem.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/OtherProgram.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
@@ -24,12 +24,14 @@ using test::FaultStep;
 using test::FaultyFileSystem;
 using test::kBackups;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestFolder;
 
 // What a save that fails at a step leaves.
 enum class Outcome {
     ReadFails,      // thrown before anything is written
+    BackupUnread,   // saved: a backup that cannot be read is none the save relies on, and it makes its own
     BackupFails,    // nothing written, and said so
     SaveFails,      // the backup made, the file untouched, and said so
     SwapNotFlushed  // said after the swap: the file holds the new content, the backup the old
@@ -47,6 +49,8 @@ Outcome OutcomeOf(FaultStep step) {
             return Outcome::SaveFails;
         case FaultStep::FlushSwap:
             return Outcome::SwapNotFlushed;
+        case FaultStep::ReadBackup:
+            return Outcome::BackupUnread;
         case FaultStep::MakeBackupFolder:
         case FaultStep::ListBackupFolder:
         case FaultStep::CreateBackup:
@@ -91,9 +95,11 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
         faulted.push_back(path);
         throws(path);
     });
-    const auto save = [&] { return SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), failing); };
+    const auto save = [&] {
+        return log.WentThrough(OpenNotes(folder.path(), failing).Save(1, PatternImage(2), original));
+    };
     const auto flipOneBit = [](UnitImage& image) { image[25] ^= 1; };
-    const auto edit = [&] { return EditSlot(folder.path(), 1, flipOneBit, log.Sink(), failing); };
+    const auto edit = [&] { return log.WentThrough(OpenNotes(folder.path(), failing).Edit(1, flipOneBit)); };
 
     UnitImage current = original;
     switch (OutcomeOf(step)) {
@@ -102,6 +108,17 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
             EXPECT_THROW(edit(), FileError);
             EXPECT_TRUE(log.messages.empty());
             EXPECT_FALSE(folder.Exists(kBackups));
+            break;
+        case Outcome::BackupUnread:
+            // The first save finds no backup to read; the edit after it reads the first's, in vain.
+            EXPECT_TRUE(save());
+            EXPECT_TRUE(edit());
+            EXPECT_TRUE(log.messages.empty()) << log.Texts();
+            ASSERT_EQ(faulted.size(), 1u);
+            EXPECT_NE(faulted.front().find(std::string(kBackups)), std::string::npos) << faulted.front();
+            current = PatternImage(2);
+            current[25] ^= 1;
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original, PatternImage(2)}), Backups(2));
             break;
         case Outcome::BackupFails: {
             EXPECT_FALSE(save());
@@ -137,7 +154,7 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
 
     // The file is released again: the next save goes through.
     log.messages.clear();
-    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(3), current, log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Save(1, PatternImage(3), current)));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(3)));
 }
 
@@ -165,7 +182,7 @@ TEST_P(WriteMidSaveTest, IsKeptAndTheSaveSaysTheFileChanged) {
         if (writes++ == 0) test::WriteAsOtherProgram(folder, "UNIT1.DAT", written, GetParam().how);
     });
 
-    EXPECT_FALSE(SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), writing));
+    EXPECT_FALSE(log.WentThrough(OpenNotes(folder.path(), writing).Save(1, PatternImage(2), original)));
     ASSERT_EQ(writes, 1);
     EXPECT_EQ(log.OnlyText(), test::ChangedOnDiskText(1));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(written));
@@ -180,7 +197,11 @@ TEST_P(WriteMidSaveTest, IsKeptAndTheSaveSaysTheFileChanged) {
 std::vector<WriteMidSave> WritesMidSave() {
     std::vector<WriteMidSave> cases;
     for (const test::FaultStepInfo& step : test::kFaultSteps) {
-        if (step.step == FaultStep::ReadNote || step.step == FaultStep::FlushSwap) continue;
+        // A save reads the note before these, and finds no backup to read.
+        if (step.step == FaultStep::ReadNote || step.step == FaultStep::FlushSwap ||
+            step.step == FaultStep::ReadBackup) {
+            continue;
+        }
         cases.push_back({step, test::OtherWrite::InPlace});
     }
 #ifndef _WIN32
@@ -207,7 +228,7 @@ TEST(SafeSave, BackupIsInPlaceBeforeTheSwap) {
     FaultyFileSystem watching(FaultStep::CommitReplacement,
                               [&](const std::string&) { seenAtSwap = folder.Entries(kBackups); });
 
-    ASSERT_TRUE(SaveSlot(folder.path(), 1, PatternImage(2), original, log.Sink(), watching, test::SaveTime));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path(), watching, test::SaveTime).Save(1, PatternImage(2), original)));
     EXPECT_EQ(seenAtSwap, std::vector<std::string>{"UNIT1-20261216-024500.DAT"});
     EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
 }
@@ -218,7 +239,7 @@ TEST(SafeSave, ReplacementLeftByAnInterruptedSaveIsCleanedUp) {
     folder.Write("UNIT3.DAT", PatternImage(1));
     folder.Write(TemporaryName("UNIT3.DAT"), std::vector<std::uint8_t>(500, 0xEE));
 
-    ASSERT_TRUE(SaveSlot(folder.path(), 3, PatternImage(2), PatternImage(1), log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Save(3, PatternImage(2), PatternImage(1))));
     EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT3.DAT", kBackups}));
 }

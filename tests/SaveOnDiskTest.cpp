@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "Backups.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -37,6 +37,7 @@ using test::BackupContents;
 using test::Bytes;
 using test::FileContents;
 using test::MessageLog;
+using test::OpenNotes;
 using test::PatternImage;
 using test::TestFolder;
 
@@ -72,7 +73,7 @@ TEST(SafeSaveOnDisk, SymbolicLinkStaysALinkToTheSavedFile) {
         const fs::path linkTarget = fs::read_symlink(game.At("UNIT1.DAT"));
         const std::vector<std::string> savesBefore = saves.Entries();
 
-        ASSERT_TRUE(SaveSlot(game.path(), 1, PatternImage(2), PatternImage(1), log.Sink()));
+        ASSERT_TRUE(log.WentThrough(OpenNotes(game.path()).Save(1, PatternImage(2), PatternImage(1))));
 
         EXPECT_TRUE(fs::is_symlink(game.At("UNIT1.DAT")));
         EXPECT_EQ(fs::read_symlink(game.At("UNIT1.DAT")), linkTarget);
@@ -93,7 +94,7 @@ TEST(SafeSaveOnDisk, OwnerAndGroupAreKept) {
     constexpr gid_t kGroup = 8765;
     ASSERT_EQ(::chown(game.At("UNIT1.DAT").c_str(), kOwner, kGroup), 0);
 
-    ASSERT_TRUE(SaveSlot(game.path(), 1, PatternImage(2), PatternImage(1), log.Sink()));
+    ASSERT_TRUE(log.WentThrough(OpenNotes(game.path()).Save(1, PatternImage(2), PatternImage(1))));
     struct stat st {};
     ASSERT_EQ(::stat(game.At("UNIT1.DAT").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, kOwner);
@@ -219,7 +220,8 @@ TEST(SafeSaveOnDisk, SwapAfterAnotherProgramHeldTheFileGoesOnlyOverWhatWasLoaded
         test::FaultyFileSystem coming(test::FaultStep::CommitReplacement,
                                       [&holder](const std::string&) { holder.Come(); });
 
-        EXPECT_EQ(SaveSlot(game.path(), 1, PatternImage(2), PatternImage(1), log.Sink(), coming), holderCase.saved);
+        EXPECT_EQ(log.WentThrough(OpenNotes(game.path(), coming).Save(1, PatternImage(2), PatternImage(1))),
+                  holderCase.saved);
         holder.Join();
         std::vector<std::string> texts;
         for (const NoteMessage& message : log.messages) texts.push_back(message.text);

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "BackupRows.h"
-#include "Backups.h"
 #include "FileError.h"
 #include "NoteMessages.h"
-#include "Restore.h"
 #include "NoteTexts.h"
 #include "WideText.h"
 #include "resource.h"
@@ -38,13 +36,13 @@ const std::array<AppMessageEntry<CBackupsDlg>, 1> CBackupsDlg::kAppMessageMap = 
     {kFolderChanged, &CBackupsDlg::OnFolderChanged},
 }};
 
-CBackupsDlg::CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, NoteSlot note,
-                         velmoria::MessageSink messages, RestoredHandler onRestored)
+CBackupsDlg::CBackupsDlg(velmoria::Notes& notes, std::string programFolder, NoteSlot note, ShowMessage showMessage,
+                         RestoredHandler onRestored)
     : CDialog(IDD_BACKUPS),
-      m_fileSystem(fileSystem),
+      m_notes(notes),
       m_programFolder(std::move(programFolder)),
       m_openingNote(note),
-      m_messages(std::move(messages)),
+      m_showMessage(std::move(showMessage)),
       m_onRestored(std::move(onRestored)) {}
 
 void CBackupsDlg::DoDataExchange() {
@@ -112,19 +110,18 @@ void CBackupsDlg::OnNoteChange() { Refresh(); }
 // it is there.
 void CBackupsDlg::OnFolderChanged() {
     m_folderWatch.Acknowledge();
-    const velmoria::MessageSink unheard = [](const velmoria::NoteMessage&) {};
     const NoteSlot note = SelectedNote();
-    std::optional<NoteBackups> found;
+    std::optional<velmoria::NoteResult<NoteBackups>> found;
     try {
-        found = velmoria::CompareBackups(m_programFolder, note, unheard, m_fileSystem);
+        found = m_notes.CompareBackups(note);
     } catch (const velmoria::FileError&) {
         return;
     }
-    if (!found) return;
+    if (!*found) return;
     const int row = SelectedRow();
     const bool named = row >= 0 && static_cast<std::size_t>(row) < m_rowNames.size();
     const std::string selected = named ? m_rowNames[static_cast<std::size_t>(row)] : std::string();
-    ShowFound(note, *found);
+    ShowFound(note, **found);
     if (!selected.empty()) SelectRowNamed(selected);
 }
 
@@ -132,8 +129,9 @@ void CBackupsDlg::OnRestore() {
     const int row = SelectedRow();
     if (row < 0 || static_cast<std::size_t>(row) >= m_rowNames.size()) return;
     const NoteSlot note = SelectedNote();
-    const std::optional<velmoria::Restored> restored = velmoria::RestoreSlot(
-        m_programFolder, note, m_rowNames[static_cast<std::size_t>(row)], m_messages, m_fileSystem);
+    const velmoria::NoteResult<velmoria::Restored> restored =
+        m_notes.Restore(note, m_rowNames[static_cast<std::size_t>(row)]);
+    if (!restored) m_showMessage(restored.message());
     m_lastRestore.reset();
     if (restored) m_lastRestore = RestoreReport{note, velmoria::RestoredText(note, *restored)};
     Refresh();
@@ -165,8 +163,11 @@ void CBackupsDlg::Refresh() {
     m_statusText.clear();
     ShowRows({});
     const NoteSlot note = SelectedNote();
-    const std::optional<NoteBackups> found = velmoria::CompareBackups(m_programFolder, note, m_messages, m_fileSystem);
-    if (!found) return;
+    const velmoria::NoteResult<NoteBackups> found = m_notes.CompareBackups(note);
+    if (!found) {
+        m_showMessage(found.message());
+        return;
+    }
     ShowFound(note, *found);
 }
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "BackupDifference.h"
-#include "NoteMessages.h"
 #include "NoteSlot.h"
+#include "Notes.h"
+#include "ShowMessage.h"
 #include "framework/CDialog.h"
 #include "framework/CFolderWatch.h"
 #include "framework/Controls.h"
@@ -23,10 +24,10 @@ public:
     // Told the note after each restore that went through.
     using RestoredHandler = std::function<void(velmoria::NoteSlot)>;
 
-    // `programFolder` holds the unit files (UTF-8), reached through `fileSystem`; the dialog opens
-    // on `note`, and what the core reports goes to `messages`.
-    CBackupsDlg(velmoria::FileSystem& fileSystem, std::string programFolder, velmoria::NoteSlot note,
-                velmoria::MessageSink messages, RestoredHandler onRestored);
+    // The unit files are `notes`, those of `programFolder` (UTF-8), which the dialog follows; it
+    // opens on `note`, and what the core reports goes to `showMessage`.
+    CBackupsDlg(velmoria::Notes& notes, std::string programFolder, velmoria::NoteSlot note, ShowMessage showMessage,
+                RestoredHandler onRestored);
     ~CBackupsDlg() override = default;
 
 protected:
@@ -66,10 +67,10 @@ private:
         std::string text;
     };
 
-    velmoria::FileSystem& m_fileSystem;
+    velmoria::Notes& m_notes;
     std::string m_programFolder;  // UTF-8
     velmoria::NoteSlot m_openingNote;
-    velmoria::MessageSink m_messages;
+    ShowMessage m_showMessage;
     RestoredHandler m_onRestored;
     CComboBox m_noteBox;
     CListCtrl m_backupList;

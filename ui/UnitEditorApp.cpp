@@ -7,6 +7,8 @@
 #include "FileError.h"
 #include "ModulePath.h"
 #include "NoteMessages.h"
+#include "Notes.h"
+#include "ShowMessage.h"
 #include "UnitEditorDlg.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
@@ -19,17 +21,22 @@ BOOL CUnitEditorApp::InitInstance() {
     SetRegistryKey(UnitEditorTexts::kRegistryKey);
 
     // The program works in its own folder, beside the unit files: it is made current once, for the
-    // whole run, so that nothing the process does names a file elsewhere. A folder the system refuses
-    // is reported by the first load that needs it.
+    // whole run, so that nothing the process does names a file elsewhere. Its notes are opened once
+    // too; a folder the system refuses is reported, and no window opens on it.
     const std::string programFolder = velmoria::Narrow(velmoria::ExecutableFolder());
     ::SetCurrentDirectoryW(velmoria::Widen(programFolder + "\\").c_str());
-
-    // The dialog stops being the main window as it goes, whether DoModal returns or throws.
     // Each message the core reports is shown in the application's message box.
-    const auto showMessage = [this](const velmoria::NoteMessage& message) {
+    const ShowMessage showMessage = [this](const velmoria::NoteMessage& message) {
         MessageBox(velmoria::Widen(message.text));
     };
-    CUnitEditorDlg dialog(m_fileSystem, programFolder, showMessage);
+    velmoria::NoteResult<velmoria::Notes> notes = velmoria::Notes::Open(m_environment, programFolder);
+    if (!notes) {
+        showMessage(notes.message());
+        return FALSE;
+    }
+
+    // The dialog stops being the main window as it goes, whether DoModal returns or throws.
+    CUnitEditorDlg dialog(*notes, programFolder, showMessage);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     // The dialog was the whole run; AfxWinMain goes on to ExitInstance whatever this says.

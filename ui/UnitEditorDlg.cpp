@@ -3,7 +3,6 @@
 #include "AboutBox.h"
 #include "BackupsDlg.h"
 #include "CorpsControls.h"
-#include "NoteFile.h"
 #include "NoteTexts.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
@@ -56,13 +55,12 @@ const std::array<AppMessageEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kAppMessage
     {kFolderChanged, &CUnitEditorDlg::OnFolderChanged},
 }};
 
-CUnitEditorDlg::CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder,
-                               velmoria::MessageSink messages)
+CUnitEditorDlg::CUnitEditorDlg(velmoria::Notes& notes, std::string programFolder, ShowMessage showMessage)
     : CDialog(IDD_MAIN),
       m_hIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
-      m_fileSystem(fileSystem),
+      m_notes(notes),
       m_programFolder(std::move(programFolder)),
-      m_messages(std::move(messages)) {}
+      m_showMessage(std::move(showMessage)) {}
 
 void CUnitEditorDlg::DoDataExchange() {
     DDX_Control(IDC_NOTE_LIST, m_noteList);
@@ -149,7 +147,12 @@ void CUnitEditorDlg::LoadNote() {
     // The boxes show a note's flags only while its data is loaded, also if the load throws.
     m_onDisk.reset();
     ClearCorpsFlags();
-    if (!velmoria::LoadSlot(m_programFolder, m_slot, m_image, m_messages, m_fileSystem)) return;
+    const velmoria::NoteResult<velmoria::UnitImage> loaded = m_notes.Load(m_slot);
+    if (!loaded) {
+        m_showMessage(loaded.message());
+        return;
+    }
+    m_image = *loaded;
     m_onDisk = m_image;
     ShowCorpsFlags();
 }
@@ -160,7 +163,12 @@ void CUnitEditorDlg::OnChange() {
         return;
     }
     velmoria::WriteShownFlags(m_image, CheckedFlags());
-    if (velmoria::SaveSlot(m_programFolder, m_slot, m_image, *m_onDisk, m_messages, m_fileSystem)) m_onDisk = m_image;
+    const velmoria::NoteResult<velmoria::Done> saved = m_notes.Save(m_slot, m_image, *m_onDisk);
+    if (!saved) {
+        m_showMessage(saved.message());
+        return;
+    }
+    m_onDisk = m_image;
 }
 
 void CUnitEditorDlg::ShowCorpsFlags() const {
@@ -212,7 +220,7 @@ void CUnitEditorDlg::OnFolderChanged() {
 // player's next click, which says what is wrong.
 void CUnitEditorDlg::FollowShownNote() {
     if (!m_onDisk) return;
-    const std::optional<velmoria::UnitImage> now = velmoria::ReadSlotToFollow(m_programFolder, m_slot, m_fileSystem);
+    const std::optional<velmoria::UnitImage> now = m_notes.ReadToFollow(m_slot);
     if (!now || *now == *m_onDisk) return;
     m_image = *now;
     m_onDisk = *now;
@@ -234,8 +242,8 @@ void CUnitEditorDlg::OnShowBackups() {
     const auto reloadIfShown = [this](velmoria::NoteSlot restored) {
         if (restored == m_slot) LoadNote();
     };
-    CBackupsDlg backups(m_fileSystem, m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote,
-                        m_messages, reloadIfShown);
+    CBackupsDlg backups(m_notes, m_programFolder, velmoria::IsNote(m_slot) ? m_slot : velmoria::kFirstNote,
+                        m_showMessage, reloadIfShown);
     backups.DoModal();
 }
 

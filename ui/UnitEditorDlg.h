@@ -5,9 +5,9 @@
 #include <string>
 
 #include "CorpsTable.h"
-#include "FileSystem.h"
-#include "NoteMessages.h"
 #include "NoteSlot.h"
+#include "Notes.h"
+#include "ShowMessage.h"
 #include "UnitImage.h"
 #include "framework/CDialog.h"
 #include "framework/CFolderWatch.h"
@@ -19,9 +19,9 @@
 // check boxes, and the button that writes them into every unit of each corps.
 class CUnitEditorDlg : public CDialog {
 public:
-    // The unit files are in `programFolder` (UTF-8), reached through `fileSystem`; what the core
-    // reports goes to `messages`, and to the backups dialog opened from here.
-    CUnitEditorDlg(velmoria::FileSystem& fileSystem, std::string programFolder, velmoria::MessageSink messages);
+    // The unit files are `notes`, those of `programFolder` (UTF-8), which the window follows; what
+    // the core reports goes to `showMessage`, and to the backups dialog opened from here.
+    CUnitEditorDlg(velmoria::Notes& notes, std::string programFolder, ShowMessage showMessage);
     ~CUnitEditorDlg() override = default;
 
 protected:
@@ -59,9 +59,9 @@ private:
     static const std::array<AppMessageEntry<CUnitEditorDlg>, 1> kAppMessageMap;
 
     HICON m_hIcon;
-    velmoria::FileSystem& m_fileSystem;
+    velmoria::Notes& m_notes;
     std::string m_programFolder;  // UTF-8
-    velmoria::MessageSink m_messages;
+    ShowMessage m_showMessage;
     CFont m_font;
     std::array<CButton, velmoria::kAllCorps.size()> m_groups;  // group boxes, in corps order
     // In corps order, each pair in flag order: 対地, 航空.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
-#include "Backups.h"
 #include "CliFixture.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
 
@@ -108,6 +110,26 @@ TEST_F(BackupFolder, ListsEachNotesBackupsOldestFirst) {
         const Outcome outcome = Run(listing.words);
         EXPECT_EQ(Listed(Json::parse(outcome.out)), listing.listed);
     }
+}
+
+// The listing reads each backup once, for its difference and its corps alike: it reaches each
+// backup's read steps exactly as often as one read of that backup does.
+TEST_F(BackupFolder, ReadsEachBackupOnce) {
+    std::map<std::string, int> reached;
+    velmoria::test::FaultyFileSystem counting(velmoria::test::FaultStep::ReadBackup,
+                                              [&reached](const std::string& path) { ++reached[path]; });
+    Notes notes = velmoria::test::OpenNotes(folder.path(), counting);
+    std::map<std::string, int> oneRead;
+    for (const BackupFile& backup : notes.ListBackups(std::nullopt).value()) {
+        reached.clear();
+        static_cast<void>(notes.ReadBackup(backup));
+        ASSERT_EQ(reached.size(), 1u) << backup.name;
+        oneRead.insert(*reached.begin());
+    }
+    ASSERT_EQ(oneRead.size(), 4u);
+    reached.clear();
+    RunCli({"backups", "--dir", folder.path()}, counting);
+    EXPECT_EQ(reached, oneRead);
 }
 
 // Each readable backup carries the corps object show gives for the same content, member for member

@@ -10,7 +10,7 @@ namespace velmoria::cli::test {
 Outcome RunCli(const Words& words, FileSystem& fs) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = Run(words, out, err, fs);
+    const int status = Run(words, out, err, Environment{fs, CurrentLocalTime});
     return {status, out.str(), err.str()};
 }
 

@@ -12,13 +12,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "Backups.h"
 #include "ChildProcess.h"
 #include "Inverted.h"
-#include "NoteFile.h"
-#include "Restore.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
+#include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -68,7 +67,9 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
     // The kills go through the steps of two saves in turn, the saver's first and its second: each
     // kill starts a new saver on what the last one left.
     const auto invert = [](UnitImage& image) { image = Inverted(image); };
-    const auto save = [&](FileSystem& fs) { ASSERT_TRUE(EditSlot(folder.path(), kSlot, invert, log.Sink(), fs)); };
+    const auto save = [&](FileSystem& fs) {
+        ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path(), fs).Edit(kSlot, invert)));
+    };
     const int twoSaves = StepsOf(save) + StepsOf(save);
     ASSERT_EQ(folder.Read(name), Bytes(first));
 
@@ -89,12 +90,12 @@ TEST(KillDuringSave, LeavesOneWholeContentAndTheNextSaveNothingBeside) {
 
         const UnitImage& current = holdsFirst ? first : second;
         const UnitImage& next = holdsFirst ? second : first;
-        ASSERT_TRUE(SaveSlot(folder.path(), kSlot, next, current, log.Sink())) << "kill " << kill;
+        ASSERT_TRUE(log.WentThrough(OpenNotes(folder.path()).Save(kSlot, next, current))) << "kill " << kill;
         ASSERT_EQ(folder.Read(name), Bytes(next)) << "kill " << kill;
         ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
         ASSERT_FALSE(folder.Exists(InBackups(TemporaryName(name)))) << "kill " << kill;
         // Every save changes the note, so the newest backup holds what this one replaced.
-        const std::vector<BackupFile> backups = ListBackups(folder.path(), kSlot, log.Sink()).value();
+        const std::vector<BackupFile> backups = log.Value(OpenNotes(folder.path()).ListBackups(kSlot)).value();
         ASSERT_FALSE(backups.empty());
         ASSERT_EQ(folder.Read(InBackups(backups.back().name)), Bytes(current)) << "kill " << kill;
         ASSERT_LE(backups.size(), 1 + kNewestBackupsKept);
@@ -128,7 +129,7 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
     const std::vector<std::uint8_t> damaged(cut.begin(), cut.begin() + 100);
 
     const auto restore = [&](FileSystem& fs) {
-        ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, std::nullopt, log.Sink(), fs));
+        ASSERT_TRUE(log.Value(OpenNotes(folder.path(), fs).Restore(kSlot, std::nullopt)));
     };
 
     int kills = 0;
@@ -166,7 +167,7 @@ TEST(KillDuringRestore, OfANoteCutShortOrMissingLosesNothingAndFinishesWhenRunAg
                 ++killedMidRestore;
             }
 
-            ASSERT_TRUE(RestoreSlot(folder.path(), kSlot, kBackupName, log.Sink())) << "kill " << kill;
+            ASSERT_TRUE(log.Value(OpenNotes(folder.path()).Restore(kSlot, kBackupName))) << "kill " << kill;
             ASSERT_EQ(folder.Read(name), Bytes(backup)) << "kill " << kill;
             ASSERT_EQ(folder.Entries(), (std::vector<std::string>{name, kBackups})) << "kill " << kill;
             ASSERT_FALSE(folder.Exists(InBackups(TemporaryName(name)))) << "kill " << kill;

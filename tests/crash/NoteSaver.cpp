@@ -13,8 +13,7 @@
 
 #include "FileError.h"
 #include "Inverted.h"
-#include "NoteFile.h"
-#include "Restore.h"
+#include "Notes.h"
 #include "support/FaultyFileSystem.h"
 
 #ifdef _WIN32
@@ -65,14 +64,26 @@ int Run(const std::vector<std::string>& args) {
         std::_Exit(5);
     };
     velmoria::test::FaultyFileSystem fs(stopThere);
-    const velmoria::MessageSink sink = [](const velmoria::NoteMessage& message) {
+    const auto said = [](const velmoria::NoteMessage& message) {
         std::fprintf(stderr, "note_saver: %s\n", message.text.c_str());
+        return false;
     };
+    velmoria::NoteResult<velmoria::Notes> notes = velmoria::Notes::Open({fs, velmoria::CurrentLocalTime}, folder);
+    if (!notes) {
+        said(notes.message());
+        return 3;
+    }
     const auto flip = [](velmoria::UnitImage& image) { image = velmoria::test::Inverted(image); };
-    const Work save = [&] { return velmoria::EditSlot(folder, slot, flip, sink, fs); };
+    const Work save = [&] {
+        const velmoria::NoteResult<velmoria::UnitImage> saved = notes->Edit(slot, flip);
+        return saved ? true : said(saved.message());
+    };
     bool restored = false;
     const Work restoreOnce = [&] {
-        if (!restored) restored = velmoria::RestoreSlot(folder, slot, std::nullopt, sink, fs).has_value();
+        if (!restored) {
+            const velmoria::NoteResult<velmoria::Restored> done = notes->Restore(slot, std::nullopt);
+            restored = done ? true : said(done.message());
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return restored;
     };

@@ -11,15 +11,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "Backups.h"
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 #include "support/DiskModel.h"
 #include "support/FixedClock.h"
 #include "support/MessageLog.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
-#include "Restore.h"
 
 namespace velmoria::test {
 namespace {
@@ -68,18 +66,23 @@ bool Keeps(const DiskFiles& files, const std::vector<std::uint8_t>& content) {
     });
 }
 
-using Operation = std::function<bool(FileSystem&, const MessageSink&)>;
+// A run of the program on `fs`: it opens the notes, and says in `log` why it did not go through.
+using Operation = std::function<bool(FileSystem&, MessageLog&)>;
+
+std::optional<Notes> OpenOn(FileSystem& fs, MessageLog& log) { return log.Value(Notes::Open({fs, SaveTime}, kRoot)); }
 
 Operation SaveOver(const UnitImage& content) {
-    return [content](FileSystem& fs, const MessageSink& sink) {
+    return [content](FileSystem& fs, MessageLog& log) {
         const auto putContent = [&content](UnitImage& image) { image = content; };
-        return EditSlot(kRoot, kNote, putContent, sink, fs, SaveTime);
+        std::optional<Notes> notes = OpenOn(fs, log);
+        return notes && log.WentThrough(notes->Edit(kNote, putContent));
     };
 }
 
 Operation Restore(std::optional<std::string> backup) {
-    return [backup](FileSystem& fs, const MessageSink& sink) {
-        return RestoreSlot(kRoot, kNote, backup, sink, fs, SaveTime).has_value();
+    return [backup](FileSystem& fs, MessageLog& log) {
+        std::optional<Notes> notes = OpenOn(fs, log);
+        return notes && log.WentThrough(notes->Restore(kNote, backup));
     };
 }
 
@@ -189,7 +192,7 @@ private:
         DiskModel model(left);
         MessageLog log;
         try {
-            if (!run_.Retry()(model, log.Sink())) {
+            if (!run_.Retry()(model, log)) {
                 Broken("the next run failed: " + (log.messages.empty() ? "" : log.messages.front().text));
                 return;
             }
@@ -223,7 +226,7 @@ private:
 void RunChecked(DiskModel& model, const Scenario& run, PromiseCheck& check) {
     model.OnStep([&](const std::string& step) { check.AtStep(model, step, false); });
     MessageLog log;
-    const bool done = run.operation(model, log.Sink());
+    const bool done = run.operation(model, log);
     model.OnStep(nullptr);
     EXPECT_TRUE(done) << run.name << ": " << (log.messages.empty() ? "" : log.messages.front().text);
     if (done) check.AtStep(model, "after the run", true);
@@ -292,8 +295,9 @@ DiskFiles DamagedNote(std::optional<std::size_t> size) {
 }
 
 std::vector<Scenario> Saves() {
-    const auto windowSave = [](FileSystem& fs, const MessageSink& sink) {
-        return SaveSlot(kRoot, kNote, kNew, kOld, sink, fs, SaveTime);
+    const auto windowSave = [](FileSystem& fs, MessageLog& log) {
+        std::optional<Notes> notes = OpenOn(fs, log);
+        return notes && log.WentThrough(notes->Save(kNote, kNew, kOld));
     };
     return {
         {"first save, from the window", GameFolder(), kNew, windowSave, SaveOver(kNew)},
@@ -364,7 +368,7 @@ TEST_P(KilledSaveTest, RunAgainKeepsThePromise) {
     {
         DiskModel model(run.start);
         MessageLog log;
-        ASSERT_TRUE(run.operation(model, log.Sink()));
+        ASSERT_TRUE(run.operation(model, log));
         steps = model.Steps();
     }
     int states = 0;
@@ -373,7 +377,7 @@ TEST_P(KilledSaveTest, RunAgainKeepsThePromise) {
         model.KillAt(kill);
         MessageLog log;
         try {
-            run.operation(model, log.Sink());
+            run.operation(model, log);
         } catch (const Killed&) {}
         model.Revive();
         Scenario again = run;
@@ -399,7 +403,7 @@ TEST(PowerLoss, ReusedBackupIsFlushedByItsNameBeforeTheSwap) {
         if (step.starts_with("swap in ")) flushedBeforeTheSwap = model.FlushLog();
     });
     MessageLog log;
-    ASSERT_TRUE(SaveOver(kNew)(model, log.Sink())) << log.Texts();
+    ASSERT_TRUE(SaveOver(kNew)(model, log)) << log.Texts();
     model.OnStep(nullptr);
     const std::string reused = "file " + kRoot + "/" + InBackups("UNIT1-20261202-100000.DAT");
     EXPECT_NE(std::ranges::find(flushedBeforeTheSwap, reused), flushedBeforeTheSwap.end())
@@ -412,7 +416,7 @@ TEST(PowerLoss, EveryFlushOfASaveIsNeeded) {
     const Scenario run = Saves().front();
     DiskModel counting(run.start);
     MessageLog log;
-    ASSERT_TRUE(run.operation(counting, log.Sink()));
+    ASSERT_TRUE(run.operation(counting, log));
     const std::vector<std::string> flushes = counting.FlushLog();
     ASSERT_GE(flushes.size(), 4u);
     for (std::size_t skipped = 1; skipped <= flushes.size(); ++skipped) {

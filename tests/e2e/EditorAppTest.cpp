@@ -143,7 +143,9 @@ TEST(EditorDialog, MinimisedItDrawsTheApplicationIconAndADragGetsIt) {
     };
     // Nothing is loaded: no note is clicked.
     const auto noMessage = [](const NoteMessage& message) { ADD_FAILURE() << message.text; };
-    CUnitEditorDlg dialog(NativeFileSystem(), Utf8FromPath(std::filesystem::temp_directory_path()), noMessage);
+    const std::string folder = Utf8FromPath(std::filesystem::temp_directory_path());
+    Notes notes = Notes::Open(NativeEnvironment(), folder).value();
+    CUnitEditorDlg dialog(notes, folder, noMessage);
     const auto showDialog = [&dialog] { dialog.DoModal(); };
     WithShownDialog(showDialog, minimiseAndClose);
     EXPECT_EQ(dragged, appIcon);

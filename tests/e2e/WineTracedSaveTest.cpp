@@ -29,6 +29,7 @@
 
 #include "Backups.h"
 #include "ChildProcess.h"
+#include "FileSystem.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/TracedCalls.h"

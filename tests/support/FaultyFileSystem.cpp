@@ -10,20 +10,22 @@ using Plan = FaultyFileSystem::Plan;
 
 class FaultyReadableFile final : public ReadableFile {
 public:
-    FaultyReadableFile(std::unique_ptr<ReadableFile> real, std::string path, const Plan& plan)
-        : real_(std::move(real)), path_(std::move(path)), plan_(plan) {}
+    // `step` is the read's: ReadNote in the unit files' folder, ReadBackup in the backup folder.
+    FaultyReadableFile(std::unique_ptr<ReadableFile> real, std::string path, FaultStep step, const Plan& plan)
+        : real_(std::move(real)), path_(std::move(path)), step_(step), plan_(plan) {}
     std::uint64_t Size() override {
-        plan_.At(FaultStep::ReadNote, path_);
+        plan_.At(step_, path_);
         return real_->Size();
     }
     std::size_t ReadFromStart(std::span<std::uint8_t> buffer) override {
-        plan_.At(FaultStep::ReadNote, path_);
+        plan_.At(step_, path_);
         return real_->ReadFromStart(buffer);
     }
 
 private:
     std::unique_ptr<ReadableFile> real_;
     std::string path_;
+    FaultStep step_;
     const Plan& plan_;
 };
 
@@ -105,7 +107,8 @@ protected:
 
     std::unique_ptr<ReadableFile> Wrap(std::unique_ptr<ReadableFile> real, std::string_view name) {
         if (!real) return nullptr;
-        return std::make_unique<FaultyReadableFile>(std::move(real), FullPath(name), plan_);
+        const FaultStep read = kHoldsBackups ? FaultStep::ReadBackup : FaultStep::ReadNote;
+        return std::make_unique<FaultyReadableFile>(std::move(real), FullPath(name), read, plan_);
     }
 
     std::unique_ptr<Real> real_;

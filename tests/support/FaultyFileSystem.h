@@ -15,7 +15,7 @@ namespace velmoria::test {
 // The steps of a load or save at which a fault can be injected. The unit file's replacement and
 // the backup are told apart, as a save that makes a backup writes both.
 enum class FaultStep {
-    ReadNote,  // the held file's size or content
+    ReadNote,  // a unit file's size or content, read through the unit files' folder
     CreateReplacement,
     WriteReplacement,  // after half the bytes are down, as a full disk would stop
     FlushReplacement,
@@ -24,6 +24,7 @@ enum class FaultStep {
     FlushSwap,          // after the swap, as it is made durable
     MakeBackupFolder,
     ListBackupFolder,
+    ReadBackup,  // a backup's size or content
     CreateBackup,
     WriteBackup,
     FlushBackup,  // also the flush by its name of a backup that a save reuses
@@ -49,6 +50,7 @@ inline constexpr auto kFaultSteps = std::to_array<FaultStepInfo>({
     {FaultStep::FlushSwap, "FlushSwap"},
     {FaultStep::MakeBackupFolder, "MakeBackupFolder"},
     {FaultStep::ListBackupFolder, "ListBackupFolder"},
+    {FaultStep::ReadBackup, "ReadBackup"},
     {FaultStep::CreateBackup, "CreateBackup"},
     {FaultStep::WriteBackup, "WriteBackup"},
     {FaultStep::FlushBackup, "FlushBackup"},

@@ -7,14 +7,34 @@
 #include <vector>
 
 #include "NoteMessages.h"
+#include "NoteResult.h"
 
 namespace velmoria::test {
 
-// Collects what the core reports, for the test to compare.
+// Collects why the core's operations did not go through, for the test to compare.
 struct MessageLog {
     std::vector<NoteMessage> messages;
-    MessageSink Sink() {
-        return [this](const NoteMessage& message) { messages.push_back(message); };
+
+    // What `result` produced; nothing when it did not go through, and its message is logged.
+    template <typename T>
+    std::optional<T> Value(NoteResult<T> result) {
+        if (!result) {
+            messages.push_back(result.message());
+            return std::nullopt;
+        }
+        return std::move(*result);
+    }
+    // Whether `result` went through; its message is logged when it did not.
+    template <typename T>
+    bool WentThrough(const NoteResult<T>& result) {
+        if (!result) messages.push_back(result.message());
+        return result.has_value();
+    }
+    // Whether `result` went through; what it produced goes into `into`, or its message into the log.
+    template <typename T>
+    bool Into(T& into, const NoteResult<T>& result) {
+        if (result) into = *result;
+        return WentThrough(result);
     }
 
     // The one message reported since the log was last cleared; nothing, and a failure that lists

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "Backups.h"
+#include "FileSystem.h"
 #include "UnitFiles.h"
 
 #ifdef _WIN32

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "FileError.h"
-#include "NoteFile.h"
+#include "Notes.h"
 
 namespace velmoria {
 namespace {
@@ -25,19 +25,6 @@ bool FlagsDiffer(const UnitImage& a, const UnitImage& b, Corps corps) {
 UnitImage WithoutFlags(UnitImage image) {
     for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, {});
     return image;
-}
-
-// A backup that cannot be read, for whatever reason, is one a restore cannot put back.
-BackupDifference CompareBackup(const std::string& directory, const BackupFile& backup, const UnitImage& note,
-                               FileSystem& fs) {
-    const MessageSink unheard = [](const NoteMessage&) {};
-    UnitImage content{};
-    try {
-        if (!ReadBackup(directory, backup, content, unheard, fs)) return {.usable = false};
-    } catch (const FileError&) {
-        return {.usable = false};
-    }
-    return CompareWithNote(note, content);
 }
 
 }  // namespace
@@ -74,18 +61,28 @@ std::optional<std::size_t> BackupARestoreTakes(const std::vector<ComparedBackup>
     return 0;
 }
 
-std::optional<NoteBackups> CompareBackups(const std::string& directory, NoteSlot slot, const MessageSink& sink,
-                                          FileSystem& fs) {
-    const std::optional<std::vector<BackupFile>> listed = ListBackups(directory, slot, sink, fs);
-    if (!listed) return std::nullopt;
+NoteResult<UnitImage> Notes::ReadToCompare(const BackupFile& backup) {
+    try {
+        return ReadBackup(backup);
+    } catch (const FileError& error) {
+        return ReadFailedMessage(DescribeFileError(error));
+    }
+}
+
+NoteResult<NoteBackups> Notes::CompareBackups(NoteSlot slot) {
+    const NoteResult<std::vector<BackupFile>> listed = ListBackups(slot);
+    if (!listed) return listed.message();
     NoteBackups compared;
     if (listed->empty()) return compared;
-    const MessageSink keep = [&compared](const NoteMessage& message) { compared.noteUnreadable = message; };
-    UnitImage note{};
-    const bool noteRead = ReadSlotShared(directory, slot, note, keep, fs);
+    const NoteResult<UnitImage> note = ReadShared(slot);
+    if (!note) compared.noteUnreadable = note.message();
     for (auto backup = listed->rbegin(); backup != listed->rend(); ++backup) {
-        ComparedBackup entry{*backup, std::nullopt};
-        if (noteRead) entry.difference = CompareBackup(directory, *backup, note, fs);
+        ComparedBackup entry{*backup, std::nullopt, ReadToCompare(*backup)};
+        // A backup that cannot be read, for whatever reason, is one a restore cannot put back.
+        if (note) {
+            entry.difference =
+                entry.content ? CompareWithNote(*note, *entry.content) : BackupDifference{.usable = false};
+        }
         compared.backups.push_back(std::move(entry));
     }
     return compared;

@@ -6,8 +6,8 @@
 
 #include "Backups.h"
 #include "CorpsTable.h"
-#include "FileSystem.h"
 #include "NoteMessages.h"
+#include "NoteResult.h"
 #include "NoteSlot.h"
 #include "UnitImage.h"
 
@@ -37,6 +37,7 @@ std::string DifferenceText(const BackupDifference& difference);
 struct ComparedBackup {
     BackupFile backup;
     std::optional<BackupDifference> difference;  // empty when the note's file cannot be read
+    NoteResult<UnitImage> content;               // what the backup holds, or why it cannot be read
 };
 
 struct NoteBackups {
@@ -50,14 +51,5 @@ struct NoteBackups {
 // names none takes: the newest unit file that differs from the note's file, or the newest when none
 // does or the note's file could not be read. Nothing when there are no backups.
 std::optional<std::size_t> BackupARestoreTakes(const std::vector<ComparedBackup>& backups);
-
-// The note's backups, newest first, each compared with the note's file. A note without backups
-// gives an empty list, and its file is not read. A backup folder that cannot be entered or read is
-// reported through `sink` and the call returns nothing; the note's own problem goes in
-// noteUnreadable, never through `sink`. The note's file is read as ReadSlotShared reads it, so
-// that a comparison never stands in the way of the game writing it. A read of the note's file that
-// fails after it was opened is thrown as FileError, as in every load.
-std::optional<NoteBackups> CompareBackups(const std::string& directory, NoteSlot slot, const MessageSink& sink,
-                                          FileSystem& fs = NativeFileSystem());
 
 }  // namespace velmoria

@@ -1,8 +1,8 @@
-#include "NoteFile.h"
-
+// The notes' unit files: their load, look and safe save, and what a restore needs to put one back.
 #include <optional>
 
 #include "FileError.h"
+#include "Notes.h"
 #include "SaveBackups.h"
 #include "WholeImage.h"
 
@@ -14,7 +14,6 @@ enum class Purpose { Load, Look, Save };
 
 struct OpenNote {
     std::string name;
-    std::unique_ptr<GameFolder> folder;
     std::unique_ptr<ReadableFile> file;
 };
 
@@ -25,50 +24,33 @@ bool Refuses(const EntryInfo& entry, Purpose purpose) {
     return purpose == Purpose::Save && (entry.hidden || entry.system);
 }
 
-std::unique_ptr<GameFolder> EnterFolder(FileSystem& fs, const std::string& directory, const MessageSink& sink) {
-    std::unique_ptr<GameFolder> folder = fs.Enter(directory);
-    if (!folder) sink(FolderUnavailableMessage(directory));
-    return folder;
-}
-
 std::unique_ptr<ReadableFile> OpenFor(GameFolder& folder, const std::string& name, Purpose purpose) {
     return purpose == Purpose::Look ? folder.OpenSharedWithWriters(name) : folder.OpenExclusive(name);
 }
 
-// Opens the note's file, which `entry` says exists, as `purpose` needs; a refusal is reported.
-std::optional<OpenNote> OpenExisting(std::unique_ptr<GameFolder> folder, std::string name, const EntryInfo& entry,
-                                     Purpose purpose, const MessageSink& sink) {
-    std::unique_ptr<ReadableFile> file = Refuses(entry, purpose) ? nullptr : OpenFor(*folder, name, purpose);
-    if (!file) {
-        sink(OpenRefusedMessage());
-        return std::nullopt;
-    }
-    return OpenNote{std::move(name), std::move(folder), std::move(file)};
+// Opens the note's file, which `entry` says exists, as `purpose` needs.
+NoteResult<OpenNote> OpenExisting(GameFolder& folder, std::string name, const EntryInfo& entry, Purpose purpose) {
+    std::unique_ptr<ReadableFile> file = Refuses(entry, purpose) ? nullptr : OpenFor(folder, name, purpose);
+    if (!file) return OpenRefusedMessage();
+    return OpenNote{std::move(name), std::move(file)};
 }
 
-std::optional<OpenNote> OpenNoteFile(FileSystem& fs, const std::string& directory, NoteSlot slot, Purpose purpose,
-                                     const MessageSink& sink) {
-    std::unique_ptr<GameFolder> folder = EnterFolder(fs, directory, sink);
-    if (!folder) return std::nullopt;
+NoteResult<OpenNote> OpenNoteFile(GameFolder& folder, NoteSlot slot, Purpose purpose) {
     std::string name = NoteFileName(slot);
-    const EntryInfo entry = folder->Inspect(name);
-    if (!entry.exists) {
-        sink(MissingMessage(slot));
-        return std::nullopt;
-    }
-    return OpenExisting(std::move(folder), std::move(name), entry, purpose, sink);
+    const EntryInfo entry = folder.Inspect(name);
+    if (!entry.exists) return MissingMessage(slot);
+    return OpenExisting(folder, std::move(name), entry, purpose);
 }
 
-std::optional<UnitImage> ReadWhole(OpenNote& note) {
-    return ReadWholeImage(*note.file, note.folder->FullPath(note.name));
+std::optional<UnitImage> ReadWhole(GameFolder& folder, OpenNote& note) {
+    return ReadWholeImage(*note.file, folder.FullPath(note.name));
 }
 
 // Lets go of the file, then tells why nothing was done: a message box can stay open for long, and
 // the file must not stay locked meanwhile.
-bool Refuse(std::optional<OpenNote>& note, const NoteMessage& message, const MessageSink& sink) {
-    note.reset();
-    sink(message);
-    return false;
+NoteMessage Refuse(NoteResult<OpenNote>& note, NoteMessage message) {
+    note.value().file.reset();
+    return message;
 }
 
 // Writes the new content beside the note's file and puts it on disk.
@@ -84,152 +66,144 @@ void WriteReplacement(GameFolder& folder, const std::string& name, const UnitIma
 // a save that wrote nothing, and says so, as does a swap that finds another program wrote the file;
 // a failure to put the swap on disk says that the file changed, and that its backup holds what it
 // replaced.
-bool Replace(std::optional<OpenNote>& note, NoteSlot slot, std::span<const std::uint8_t> held, const UnitImage& image,
-             const MessageSink& sink) {
+std::optional<NoteMessage> Replace(GameFolder& folder, NoteResult<OpenNote>& note, NoteSlot slot,
+                                   std::span<const std::uint8_t> held, const UnitImage& image) {
+    const std::string& name = note->name;
     try {
-        WriteReplacement(*note->folder, note->name, image);
-        if (!note->folder->CommitReplacement(note->name, std::move(note->file), held)) {
-            note->folder->DiscardReplacement(note->name);
-            return Refuse(note, ChangedOnDiskMessage(slot), sink);
+        WriteReplacement(folder, name, image);
+        if (!folder.CommitReplacement(name, std::move(note->file), held)) {
+            folder.DiscardReplacement(name);
+            return Refuse(note, ChangedOnDiskMessage(slot));
         }
     } catch (const FileError& error) {
-        note->folder->DiscardReplacement(note->name);
-        return Refuse(note, SaveFailedMessage(slot, DescribeFileError(error)), sink);
+        folder.DiscardReplacement(name);
+        return Refuse(note, SaveFailedMessage(slot, DescribeFileError(error)));
     }
     try {
-        note->folder->FlushSwap(note->name);
+        folder.FlushSwap(name);
     } catch (const FileError& error) {
-        return Refuse(note, SwapNotFlushedMessage(slot, DescribeFileError(error)), sink);
+        return Refuse(note, SwapNotFlushedMessage(slot, DescribeFileError(error)));
     }
-    return true;
+    return std::nullopt;
 }
 
 // Writes the new content beside the missing file and gives it the file's name, unless a file of
 // that name appeared meanwhile.
-bool CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image, const MessageSink& sink) {
+std::optional<NoteMessage> CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image) {
     const std::string name = NoteFileName(slot);
     try {
         WriteReplacement(folder, name, image);
         if (!folder.RenameIfFree(TemporaryName(name), name)) {
             folder.DiscardReplacement(name);
-            sink(ChangedOnDiskMessage(slot));
-            return false;
+            return ChangedOnDiskMessage(slot);
         }
     } catch (const FileError& error) {
         folder.DiscardReplacement(name);
-        sink(SaveFailedMessage(slot, DescribeFileError(error)));
-        return false;
+        return SaveFailedMessage(slot, DescribeFileError(error));
     }
     try {
         folder.FlushSwap(name);
     } catch (const FileError& error) {
-        sink(CreatedNotFlushedMessage(slot, DescribeFileError(error)));
-        return false;
+        return CreatedNotFlushedMessage(slot, DescribeFileError(error));
     }
-    return true;
+    return std::nullopt;
 }
 
 // Keeps what the save replaces, swaps the new content in and prunes the note's backups.
-bool Save(std::optional<OpenNote>& note, NoteSlot slot, const UnitImage& replaced, const UnitImage& image,
-          const MessageSink& sink, const Clock& clock, const KnownBackups& known = {}) {
-    SaveBackups backups(*note->folder, slot, &known);
-    if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) {
-        return Refuse(note, *refusal, sink);
-    }
-    if (!Replace(note, slot, replaced, image, sink)) return false;
+NoteResult<Done> SaveHeld(GameFolder& folder, NoteResult<OpenNote>& note, NoteSlot slot, const UnitImage& replaced,
+                          const UnitImage& image, const Clock& clock, const KnownBackups& known) {
+    SaveBackups backups(folder, slot, &known);
+    if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) return Refuse(note, *refusal);
+    if (const auto refusal = Replace(folder, note, slot, replaced, image)) return *refusal;
     backups.PruneAfterSwap();
-    return true;
+    return Done{};
 }
 
-// Reads the whole note into `image`: LoadSlot, or a look that shares the file.
-bool Read(FileSystem& fs, const std::string& directory, NoteSlot slot, Purpose purpose, UnitImage& image,
-          const MessageSink& sink) {
-    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, purpose, sink);
-    if (!note) return false;
-    const std::optional<UnitImage> content = ReadWhole(*note);
-    if (!content) return Refuse(note, WrongSizeMessage(slot, note->file->Size()), sink);
-    image = *content;
-    return true;
+// The whole note: a load, or a look that shares the file.
+NoteResult<UnitImage> Read(GameFolder& folder, NoteSlot slot, Purpose purpose) {
+    NoteResult<OpenNote> note = OpenNoteFile(folder, slot, purpose);
+    if (!note) return note.message();
+    const std::optional<UnitImage> content = ReadWhole(folder, *note);
+    if (!content) return Refuse(note, WrongSizeMessage(slot, note->file->Size()));
+    return *content;
 }
 
 }  // namespace
 
-bool LoadSlot(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink, FileSystem& fs) {
-    return Read(fs, directory, slot, Purpose::Load, image, sink);
+Notes::Notes(Environment environment, std::unique_ptr<GameFolder> folder)
+    : environment_(std::move(environment)), folder_(std::move(folder)) {}
+
+NoteResult<Notes> Notes::Open(Environment environment, const std::string& directory) {
+    std::unique_ptr<GameFolder> folder = environment.files.Enter(directory);
+    if (!folder) return FolderUnavailableMessage(directory);
+    return Notes(std::move(environment), std::move(folder));
 }
 
-bool ReadSlotShared(const std::string& directory, NoteSlot slot, UnitImage& image, const MessageSink& sink,
-                    FileSystem& fs) {
-    return Read(fs, directory, slot, Purpose::Look, image, sink);
-}
+NoteResult<UnitImage> Notes::Load(NoteSlot slot) { return Read(*folder_, slot, Purpose::Load); }
 
-std::optional<UnitImage> ReadSlotToFollow(const std::string& directory, NoteSlot slot, FileSystem& fs) {
-    const MessageSink unheard = [](const NoteMessage&) {};
-    UnitImage image{};
+NoteResult<UnitImage> Notes::ReadShared(NoteSlot slot) { return Read(*folder_, slot, Purpose::Look); }
+
+std::optional<UnitImage> Notes::ReadToFollow(NoteSlot slot) {
     try {
-        if (ReadSlotShared(directory, slot, image, unheard, fs)) return image;
+        NoteResult<UnitImage> image = ReadShared(slot);
+        if (image) return *image;
     } catch (const FileError&) {
         // A read that fails is what the next click reports.
     }
     return std::nullopt;
 }
 
-bool SaveSlot(const std::string& directory, NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
-              const MessageSink& sink, FileSystem& fs, const Clock& clock, const KnownBackups& known) {
-    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
-    if (!note) return false;
-    // A file of another length cannot hold what was loaded either.
-    if (ReadWhole(*note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot), sink);
-    return Save(note, slot, loaded, image, sink, clock, known);
+NoteResult<Done> Notes::Save(NoteSlot slot, const UnitImage& image, const UnitImage& loaded) {
+    return SaveKnowing(slot, image, loaded, {});
 }
 
-std::optional<Recreated> RecreateSlot(const std::string& directory, NoteSlot slot, const UnitImage& image,
-                                      const MessageSink& sink, FileSystem& fs, const Clock& clock) {
-    std::unique_ptr<GameFolder> folder = EnterFolder(fs, directory, sink);
-    if (!folder) return std::nullopt;
+NoteResult<Done> Notes::SaveKnowing(NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
+                                    const KnownBackups& known) {
+    NoteResult<OpenNote> note = OpenNoteFile(*folder_, slot, Purpose::Save);
+    if (!note) return note.message();
+    // A file of another length cannot hold what was loaded either.
+    if (ReadWhole(*folder_, *note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot));
+    return SaveHeld(*folder_, note, slot, loaded, image, environment_.clock, known);
+}
+
+NoteResult<Notes::Recreated> Notes::Recreate(NoteSlot slot, const UnitImage& image) {
     std::string name = NoteFileName(slot);
-    const EntryInfo entry = folder->Inspect(name);
+    const EntryInfo entry = folder_->Inspect(name);
     if (!entry.exists) {
-        if (!CreateMissing(*folder, slot, image, sink)) return std::nullopt;
+        if (auto refusal = CreateMissing(*folder_, slot, image)) return *refusal;
         return Recreated{};
     }
-    std::optional<OpenNote> note = OpenExisting(std::move(folder), std::move(name), entry, Purpose::Save, sink);
-    if (!note) return std::nullopt;
-    const std::vector<std::uint8_t> damaged = ReadWholeFile(*note->file, note->folder->FullPath(note->name));
-    if (damaged.size() == kUnitFileSize) {
-        Refuse(note, ChangedOnDiskMessage(slot), sink);
-        return std::nullopt;
+    NoteResult<OpenNote> note = OpenExisting(*folder_, std::move(name), entry, Purpose::Save);
+    if (!note) return note.message();
+    const std::vector<std::uint8_t> damaged = ReadWholeFile(*note->file, folder_->FullPath(note->name));
+    if (damaged.size() == kUnitFileSize) return Refuse(note, ChangedOnDiskMessage(slot));
+    SaveBackups backups(*folder_, slot);
+    if (const auto refusal = backups.KeepDamagedBeforeSwap(damaged, environment_.clock)) {
+        return Refuse(note, *refusal);
     }
-    SaveBackups backups(*note->folder, slot);
-    if (const auto refusal = backups.KeepDamagedBeforeSwap(damaged, clock)) {
-        Refuse(note, *refusal, sink);
-        return std::nullopt;
-    }
-    if (!Replace(note, slot, damaged, image, sink)) return std::nullopt;
+    if (const auto refusal = Replace(*folder_, note, slot, damaged, image)) return *refusal;
     return Recreated{backups.keptAs()};
 }
 
-bool FlushSlot(const std::string& directory, NoteSlot slot, const MessageSink& sink, FileSystem& fs) {
-    const std::unique_ptr<GameFolder> folder = EnterFolder(fs, directory, sink);
-    if (!folder) return false;
+NoteResult<Done> Notes::Flush(NoteSlot slot) {
     try {
-        folder->FlushSwap(NoteFileName(slot));
+        folder_->FlushSwap(NoteFileName(slot));
     } catch (const FileError& error) {
-        sink(SwapNotFlushedMessage(slot, DescribeFileError(error)));
-        return false;
+        return SwapNotFlushedMessage(slot, DescribeFileError(error));
     }
-    return true;
+    return Done{};
 }
 
-bool EditSlot(const std::string& directory, NoteSlot slot, const std::function<void(UnitImage&)>& edit,
-              const MessageSink& sink, FileSystem& fs, const Clock& clock) {
-    std::optional<OpenNote> note = OpenNoteFile(fs, directory, slot, Purpose::Save, sink);
-    if (!note) return false;
-    const std::optional<UnitImage> read = ReadWhole(*note);
-    if (!read) return Refuse(note, WrongSizeMessage(slot, note->file->Size()), sink);
+NoteResult<UnitImage> Notes::Edit(NoteSlot slot, const std::function<void(UnitImage&)>& edit) {
+    NoteResult<OpenNote> note = OpenNoteFile(*folder_, slot, Purpose::Save);
+    if (!note) return note.message();
+    const std::optional<UnitImage> read = ReadWhole(*folder_, *note);
+    if (!read) return Refuse(note, WrongSizeMessage(slot, note->file->Size()));
     UnitImage image = *read;
     edit(image);
-    return Save(note, slot, *read, image, sink, clock);
+    NoteResult<Done> saved = SaveHeld(*folder_, note, slot, *read, image, environment_.clock, {});
+    if (!saved) return saved.message();
+    return image;
 }
 
 }  // namespace velmoria

@@ -103,6 +103,8 @@ NoteMessage BackupNotAFileMessage(const std::string& name) {
     return {NoteProblem::BackupNotAFile, "バックアップ " + name + " はファイルではありません. 何も書き込んでいません."};
 }
 
+NoteMessage ReadFailedMessage(const std::string& description) { return {NoteProblem::ReadFailed, description}; }
+
 std::string RestoredText(NoteSlot slot, const Restored& restored) {
     const std::string file = NoteFileName(slot);
     if (!restored.changed) return file + " はすでに " + restored.backup + " と同じ内容です. 何も書き込んでいません.";

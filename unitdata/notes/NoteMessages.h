@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,14 +26,13 @@ enum class NoteProblem {
     BackupOfOtherNote,  // a restore was given a name that is no backup of that note
     BackupWrongSize,    // a backup whose length is not 14000 bytes
     BackupNotAFile,     // a restore was given the name of a folder, a pipe or a device
+    ReadFailed,         // a backup being compared failed to read after it was opened (a FileError)
 };
 
 struct NoteMessage {
     NoteProblem problem;
     std::string text;  // UTF-8, ready to show
 };
-
-using MessageSink = std::function<void(const NoteMessage&)>;
 
 NoteMessage MissingMessage(NoteSlot slot);
 NoteMessage OpenRefusedMessage();
@@ -54,6 +52,8 @@ NoteMessage BackupMissingMessage(const std::string& name);
 NoteMessage BackupOfOtherNoteMessage(const std::string& name, NoteSlot slot);
 NoteMessage BackupWrongSizeMessage(const std::string& name, std::uint64_t actualSize);
 NoteMessage BackupNotAFileMessage(const std::string& name);
+// `description` is the FileError's, as DescribeFileError words it.
+NoteMessage ReadFailedMessage(const std::string& description);
 
 // A FileError in words, after the full path of the file or folder when it names one: the file
 // layer's failures are put into words here, with the other texts the user reads.

@@ -1,5 +1,6 @@
 #include "SaveBackups.h"
 
+#include "BackupListing.h"
 #include "FileError.h"
 #include "WholeImage.h"
 

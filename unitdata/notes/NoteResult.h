@@ -1,0 +1,42 @@
+#pragma once
+
+#include <utility>
+#include <variant>
+
+#include "NoteMessages.h"
+
+namespace velmoria {
+
+// What an operation on the notes produced, or the message that says why it did not.
+template <typename T>
+class NoteResult {
+public:
+    NoteResult(T value) : state_(std::move(value)) {}                // NOLINT: a result is its value
+    NoteResult(NoteMessage message) : state_(std::move(message)) {}  // NOLINT: or why there is none
+
+    bool has_value() const { return std::holds_alternative<T>(state_); }
+    explicit operator bool() const { return has_value(); }
+
+    T& value() & { return std::get<T>(state_); }
+    const T& value() const& { return std::get<T>(state_); }
+    // By value from a result about to go, so that a loop over it holds no reference into it.
+    T value() && { return std::get<T>(std::move(state_)); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T operator*() && { return std::move(*this).value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    // Why there is no value; only for a result that has none.
+    const NoteMessage& message() const { return std::get<NoteMessage>(state_); }
+
+private:
+    std::variant<T, NoteMessage> state_;
+};
+
+// What an operation that produces nothing but its effect gives when it went through.
+struct Done {
+    friend bool operator==(const Done&, const Done&) = default;
+};
+
+}  // namespace velmoria
