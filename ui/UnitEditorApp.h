@@ -1,7 +1,7 @@
 #pragma once
 
 #include <exception>
-#include <functional>
+#include <utility>
 
 #include "Environment.h"
 #include "framework/CWinApp.h"
