@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "Backups.h"
@@ -323,6 +325,44 @@ TEST_F(BackupTest, BackupLeftHalfMadeByAKilledSaveIsCleanedUp) {
         EXPECT_FALSE(folder.Exists(leftover));
     }
     EXPECT_EQ(BackupContents(folder), FileContents{Bytes(PatternImage(1))});
+}
+
+// A save puts the backup folder's own name on disk before its swap relies on it. The notes then
+// remember that folder, and their later saves flush its name again only once the backup folder is
+// another one, even one the system gives the number of the folder that was removed. Windows folders
+// have no identity that stays theirs, so there every save flushes it.
+TEST_F(BackupTest, BackupFolderNameIsFlushedAgainOnlyForAnotherFolder) {
+#ifdef _WIN32
+    constexpr bool kKnownAgain = false;
+#else
+    constexpr bool kKnownAgain = true;
+#endif
+    folder.Write("UNIT1.DAT", PatternImage(1));
+    int flushes = 0;
+    test::FaultyFileSystem counting(test::FaultStep::FlushGameFolder, [&flushes](const std::string&) { ++flushes; });
+    Notes notes = OpenNotes(folder.path(), counting, clock.Get());
+    std::uint8_t pattern = 1;
+    const auto flushesOfASave = [&] {
+        const int before = flushes;
+        const UnitImage next = PatternImage(++pattern);
+        EXPECT_TRUE(log.WentThrough(notes.Edit(1, [&next](UnitImage& image) { image = next; })));
+        return flushes - before;
+    };
+    const std::filesystem::path backups = folder.At(kBackups);
+    const std::vector<std::pair<const char*, std::function<void()>>> otherFolders = {
+        {"moved away", [&] { std::filesystem::rename(backups, folder.At("moved")); }},
+        {"removed", [&] { std::filesystem::remove_all(backups); }},
+    };
+
+    EXPECT_EQ(flushesOfASave(), 1);
+    EXPECT_EQ(flushesOfASave(), kKnownAgain ? 0 : 1);
+    for (const auto& [how, replace] : otherFolders) {
+        replace();
+        std::filesystem::create_directory(backups);
+        EXPECT_EQ(flushesOfASave(), 1) << how;
+        EXPECT_EQ(flushesOfASave(), kKnownAgain ? 0 : 1) << how;
+    }
+    EXPECT_EQ(BackupContents(folder).size(), 2u);
 }
 
 TEST_F(BackupTest, RestorePutsTheNewestBackBackingUpWhatItReplaces) {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "FileError.h"
 #include "Notes.h"
@@ -94,6 +95,8 @@ struct Scenario {
     Operation operation;
     // What is run on the tree a cut left, to finish the work: the operation again, unless given.
     Operation retry;
+    // What the program did first, on the same tree and unchecked; the run starts from what it left.
+    Operation before;
 
     const Operation& Retry() const { return retry ? retry : operation; }
     // What the note's file holds before the run: nothing when it is missing.
@@ -127,6 +130,23 @@ std::vector<std::string> Kept(std::vector<Backup> backups, const Content& note) 
     std::vector<std::string> names;
     for (const Backup& backup : backups) names.push_back(backup.first);
     return names;
+}
+
+// Does on `model` what comes before `run`; gives the run as it then starts, and the steps and
+// flushes done so far.
+struct Started {
+    Scenario run;
+    int steps = 0;
+    int flushes = 0;
+};
+
+Started Start(DiskModel& model, const Scenario& run) {
+    if (!run.before) return {run};
+    MessageLog log;
+    EXPECT_TRUE(run.before(model, log)) << run.name << ", before it: " << log.Texts();
+    Scenario started = run;
+    started.start = model.Visible();
+    return {started, model.Steps(), static_cast<int>(model.FlushLog().size())};
 }
 
 // Checks what a cut left, and what the next run makes of it.
@@ -294,31 +314,52 @@ DiskFiles DamagedNote(std::optional<std::size_t> size) {
     return files;
 }
 
+// The window's first save, which makes the backup folder, and its second on the same notes, which
+// relies on the folder's name being on disk already.
+Scenario SecondSaveFromTheWindow() {
+    const UnitImage first = PatternImage(3);
+    const auto notes = std::make_shared<std::optional<Notes>>();
+    const auto firstSave = [notes, first](FileSystem& fs, MessageLog& log) {
+        notes->reset();
+        if (std::optional<Notes> opened = OpenOn(fs, log)) notes->emplace(std::move(*opened));
+        return *notes && log.WentThrough((*notes)->Save(kNote, first, kOld));
+    };
+    const auto secondSave = [notes, first](FileSystem&, MessageLog& log) {
+        return *notes && log.WentThrough((*notes)->Save(kNote, kNew, first));
+    };
+    return {"second save, from the window", GameFolder(), kNew, secondSave, SaveOver(kNew), firstSave};
+}
+
 std::vector<Scenario> Saves() {
     const auto windowSave = [](FileSystem& fs, MessageLog& log) {
         std::optional<Notes> notes = OpenOn(fs, log);
         return notes && log.WentThrough(notes->Save(kNote, kNew, kOld));
     };
     return {
-        {"first save, from the window", GameFolder(), kNew, windowSave, SaveOver(kNew)},
-        {"save beside backups", WithBackups(2), kNew, SaveOver(kNew), {}},
-        {"save that prunes", WithBackups(10), kNew, SaveOver(kNew), {}},
-        {"save over what a killed save left", WithLeftovers(), kNew, SaveOver(kNew), {}},
-        {"save that prunes a copy first", WithCopies(), kNew, SaveOver(kNew), {}},
-        {"save whose newest backup holds the note", NewestHoldingTheNote(), kNew, SaveOver(kNew), {}},
+        {"first save, from the window", GameFolder(), kNew, windowSave, SaveOver(kNew), {}},
+        SecondSaveFromTheWindow(),
+        {"save beside backups", WithBackups(2), kNew, SaveOver(kNew), {}, {}},
+        {"save that prunes", WithBackups(10), kNew, SaveOver(kNew), {}, {}},
+        {"save over what a killed save left", WithLeftovers(), kNew, SaveOver(kNew), {}, {}},
+        {"save that prunes a copy first", WithCopies(), kNew, SaveOver(kNew), {}, {}},
+        {"save whose newest backup holds the note", NewestHoldingTheNote(), kNew, SaveOver(kNew), {}, {}},
     };
 }
 
 std::vector<Scenario> Restores() {
     return {
-        {"restore of the newest backup", WithBackups(2), kNewest, Restore(std::nullopt), {}},
-        {"restore of a named backup", WithBackups(2), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
+        {"restore of the newest backup", WithBackups(2), kNewest, Restore(std::nullopt), {}, {}},
+        {"restore of a named backup", WithBackups(2), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}, {}},
         // Once its swap is on disk, the backup it put back is a copy of the note and goes: the same
         // command run again finds no backup of that name and writes nothing, so the run again is
         // one that names none.
-        {"restore that prunes the copy it restored", WithBackups(10), PatternImage(15),
-         Restore("UNIT1-20261205-100000.DAT"), Restore(std::nullopt)},
-        {"restore of the oldest of ten", WithBackups(10), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}},
+        {"restore that prunes the copy it restored",
+         WithBackups(10),
+         PatternImage(15),
+         Restore("UNIT1-20261205-100000.DAT"),
+         Restore(std::nullopt),
+         {}},
+        {"restore of the oldest of ten", WithBackups(10), kOldest, Restore("UNIT1-20261201-100000.DAT"), {}, {}},
     };
 }
 
@@ -326,9 +367,14 @@ std::vector<Scenario> Restores() {
 // backup the first run took, as it puts that back whatever the first run did.
 std::vector<Scenario> RestoresOverDamage() {
     return {
-        {"restore over a note cut short", DamagedNote(100), kNewest, Restore(std::nullopt), Restore(kNewestName)},
-        {"restore over an empty note", DamagedNote(0), kNewest, Restore(std::nullopt), Restore(kNewestName)},
-        {"restore of a missing note", DamagedNote(std::nullopt), kNewest, Restore(std::nullopt), Restore(kNewestName)},
+        {"restore over a note cut short", DamagedNote(100), kNewest, Restore(std::nullopt), Restore(kNewestName), {}},
+        {"restore over an empty note", DamagedNote(0), kNewest, Restore(std::nullopt), Restore(kNewestName), {}},
+        {"restore of a missing note",
+         DamagedNote(std::nullopt),
+         kNewest,
+         Restore(std::nullopt),
+         Restore(kNewestName),
+         {}},
     };
 }
 
@@ -345,8 +391,8 @@ std::string ScenarioName(const testing::TestParamInfo<Scenario>& info) {
 class PowerLossTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(PowerLossTest, EveryCutKeepsThePromise) {
-    const Scenario& run = GetParam();
-    DiskModel model(run.start);
+    DiskModel model(GetParam().start);
+    const Scenario run = Start(model, GetParam()).run;
     PromiseCheck check(run);
     RunChecked(model, run, check);
     EXPECT_TRUE(check.broken().empty()) << Report(check.broken());
@@ -367,20 +413,22 @@ TEST_P(KilledSaveTest, RunAgainKeepsThePromise) {
     int steps = 0;
     {
         DiskModel model(run.start);
+        const Started started = Start(model, run);
         MessageLog log;
         ASSERT_TRUE(run.operation(model, log));
-        steps = model.Steps();
+        steps = model.Steps() - started.steps;
     }
     int states = 0;
     for (int kill = 1; kill <= steps; ++kill) {
         DiskModel model(run.start);
-        model.KillAt(kill);
+        const Started started = Start(model, run);
+        model.KillAt(started.steps + kill);
         MessageLog log;
         try {
             run.operation(model, log);
         } catch (const Killed&) {}
         model.Revive();
-        Scenario again = run;
+        Scenario again = started.run;
         again.operation = run.Retry();
         PromiseCheck check(again);
         RunChecked(model, again, check);
@@ -411,22 +459,32 @@ TEST(PowerLoss, ReusedBackupIsFlushedByItsNameBeforeTheSwap) {
     EXPECT_EQ(NoteBackups(model.Visible()).size(), 2u);
 }
 
-// The check is real: without any one of its flushes, a first save breaks the promise somewhere.
-TEST(PowerLoss, EveryFlushOfASaveIsNeeded) {
-    const Scenario run = Saves().front();
-    DiskModel counting(run.start);
-    MessageLog log;
-    ASSERT_TRUE(run.operation(counting, log));
-    const std::vector<std::string> flushes = counting.FlushLog();
+// The check is real: without any one of its flushes, a save breaks the promise somewhere. So a
+// second save from the window does without the first's flush of the unit files' folder.
+class EveryFlushTest : public testing::TestWithParam<Scenario> {};
+
+TEST_P(EveryFlushTest, IsNeeded) {
+    std::vector<std::string> flushes;
+    {
+        DiskModel counting(GetParam().start);
+        const Started started = Start(counting, GetParam());
+        MessageLog log;
+        ASSERT_TRUE(started.run.operation(counting, log));
+        flushes.assign(counting.FlushLog().begin() + started.flushes, counting.FlushLog().end());
+    }
     ASSERT_GE(flushes.size(), 4u);
     for (std::size_t skipped = 1; skipped <= flushes.size(); ++skipped) {
-        DiskModel model(run.start);
-        model.SkipFlush(static_cast<int>(skipped));
-        PromiseCheck check(run);
-        RunChecked(model, run, check);
+        DiskModel model(GetParam().start);
+        const Started started = Start(model, GetParam());
+        model.SkipFlush(started.flushes + static_cast<int>(skipped));
+        PromiseCheck check(started.run);
+        RunChecked(model, started.run, check);
         EXPECT_FALSE(check.broken().empty()) << "without the flush of the " << flushes[skipped - 1];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FromTheWindow, EveryFlushTest, testing::Values(Saves()[0], SecondSaveFromTheWindow()),
+                         ScenarioName);
 
 }  // namespace
 }  // namespace velmoria::test

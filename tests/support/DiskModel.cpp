@@ -317,6 +317,11 @@ public:
         state_->Done("flush " + FullPath(name));
     }
 
+    // A folder's number is never given to another.
+    std::optional<FolderIdentity> Identity() const override {
+        return FolderIdentity{0, static_cast<std::uint64_t>(folder_)};
+    }
+
     void Remove(std::string_view name) noexcept override {
         const std::optional<Entry> entry = Find(name);
         if (!entry || entry->folder || !state_->TryStep()) return;

@@ -101,6 +101,7 @@ public:
         real_->FlushFile(name);
     }
     void Remove(std::string_view name) noexcept override { real_->Remove(name); }
+    std::optional<FolderIdentity> Identity() const override { return real_->Identity(); }
 
 protected:
     static constexpr bool kHoldsBackups = std::is_same_v<Real, Folder>;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ struct EntryInfo {
     bool readOnly = false;
     bool hidden = false;
     bool system = false;
+};
+
+// What tells one folder apart from every other on the system at the same moment.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FolderIdentity&) const = default;
 };
 
 // A file opened for reading, held alone or letting others read it too.
@@ -63,6 +71,10 @@ public:
     // and on Windows what the file system keeps of it, FAT's folder entries above it included.
     virtual void FlushFile(std::string_view name) = 0;
     virtual void Remove(std::string_view name) noexcept = 0;
+    // This folder's identity, which no other folder can take while this object lives, as it holds
+    // the folder open; nothing where the object holds no such thing (a Windows folder is known by
+    // its path alone) or the system does not say.
+    virtual std::optional<FolderIdentity> Identity() const = 0;
 };
 
 // A folder of plain files in which a file is also swapped safely for its new content, and in which

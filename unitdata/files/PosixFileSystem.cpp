@@ -369,6 +369,13 @@ public:
 
     void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
 
+    // The descriptor keeps the folder's inode alive, removed or not, so no new folder gets its number.
+    std::optional<FolderIdentity> Identity() const override {
+        struct stat st {};
+        if (::fstat(fd_.get(), &st) != 0) return std::nullopt;
+        return FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    }
+
 private:
     // The replacement of a file that is missing, with the permissions of any new file. No lock on
     // the file itself serialises two restores of a missing file, so the temporary file is locked

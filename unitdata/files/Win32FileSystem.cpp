@@ -344,6 +344,11 @@ public:
 
     void Remove(std::string_view name) noexcept override { DeleteFileW(SystemPath(Join(Widen(name))).c_str()); }
 
+    // Nothing holds the folder open, so once it is gone another can have its file index (FAT makes
+    // one from the place of the folder's entry). Held open, a folder the player removes would stay
+    // in the way of a new one of its name on FAT until the handle went.
+    std::optional<FolderIdentity> Identity() const override { return std::nullopt; }
+
 private:
     // An existing file on a disk, opened as asked; nullptr when the system refuses or it is a device.
     std::unique_ptr<ReadableFile> OpenDiskFile(std::string_view name, DWORD access, DWORD sharing) const {

@@ -110,9 +110,10 @@ std::optional<NoteMessage> CreateMissing(GameFolder& folder, NoteSlot slot, cons
 }
 
 // Keeps what the save replaces, swaps the new content in and prunes the note's backups.
-NoteResult<Done> SaveHeld(GameFolder& folder, NoteResult<OpenNote>& note, NoteSlot slot, const UnitImage& replaced,
-                          const UnitImage& image, const Clock& clock, const KnownBackups& known) {
-    SaveBackups backups(folder, slot, &known);
+NoteResult<Done> SaveHeld(GameFolder& folder, BackupFolderOnDisk& onDisk, NoteResult<OpenNote>& note, NoteSlot slot,
+                          const UnitImage& replaced, const UnitImage& image, const Clock& clock,
+                          const KnownBackups& known) {
+    SaveBackups backups(folder, slot, onDisk, &known);
     if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) return Refuse(note, *refusal);
     if (const auto refusal = Replace(folder, note, slot, replaced, image)) return *refusal;
     backups.PruneAfterSwap();
@@ -163,7 +164,7 @@ NoteResult<Done> Notes::SaveKnowing(NoteSlot slot, const UnitImage& image, const
     if (!note) return note.message();
     // A file of another length cannot hold what was loaded either.
     if (ReadWhole(*folder_, *note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot));
-    return SaveHeld(*folder_, note, slot, loaded, image, environment_.clock, known);
+    return SaveHeld(*folder_, backupFolderOnDisk_, note, slot, loaded, image, environment_.clock, known);
 }
 
 NoteResult<Notes::Recreated> Notes::Recreate(NoteSlot slot, const UnitImage& image) {
@@ -177,7 +178,7 @@ NoteResult<Notes::Recreated> Notes::Recreate(NoteSlot slot, const UnitImage& ima
     if (!note) return note.message();
     const std::vector<std::uint8_t> damaged = ReadWholeFile(*note->file, folder_->FullPath(note->name));
     if (damaged.size() == kUnitFileSize) return Refuse(note, ChangedOnDiskMessage(slot));
-    SaveBackups backups(*folder_, slot);
+    SaveBackups backups(*folder_, slot, backupFolderOnDisk_);
     if (const auto refusal = backups.KeepDamagedBeforeSwap(damaged, environment_.clock)) {
         return Refuse(note, *refusal);
     }
@@ -201,7 +202,7 @@ NoteResult<UnitImage> Notes::Edit(NoteSlot slot, const std::function<void(UnitIm
     if (!read) return Refuse(note, WrongSizeMessage(slot, note->file->Size()));
     UnitImage image = *read;
     edit(image);
-    NoteResult<Done> saved = SaveHeld(*folder_, note, slot, *read, image, environment_.clock, {});
+    NoteResult<Done> saved = SaveHeld(*folder_, backupFolderOnDisk_, note, slot, *read, image, environment_.clock, {});
     if (!saved) return saved.message();
     return image;
 }

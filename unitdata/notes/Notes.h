@@ -110,6 +110,9 @@ private:
 
     Environment environment_;
     std::unique_ptr<GameFolder> folder_;
+    // The backup folder as it was when a save last put its name on disk, held open: while it is
+    // still the backup folder, the saves after need not flush its name again.
+    std::shared_ptr<Folder> backupFolderOnDisk_;
 };
 
 }  // namespace velmoria

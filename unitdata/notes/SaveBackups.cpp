@@ -115,13 +115,21 @@ std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>&
         // The swap may rely on what was kept only once its name and its folder's name are on disk:
         // a save killed before it flushed them leaves them in the system's cache alone.
         backups_->FlushNames();
-        folder_.FlushNames();
+        FlushBackupFolderName();
         return std::nullopt;
     } catch (const FileError& error) {
         if (backups_) backups_->Remove(temp);
         if (!entry.exists) folder_.RemoveEmptySubfolder(kBackupFolder);
         return BackupFailedMessage(slot_, DescribeFileError(error));
     }
+}
+
+void SaveBackups::FlushBackupFolderName() {
+    // A name, once flushed, stays on disk until it changes; a new folder under it has another identity.
+    const std::optional<FolderIdentity> identity = backups_->Identity();
+    if (identity && onDisk_ && onDisk_->Identity() == identity) return;
+    folder_.FlushNames();
+    if (identity) onDisk_ = backups_;
 }
 
 void SaveBackups::PruneAfterSwap() noexcept {

@@ -18,14 +18,19 @@
 
 namespace velmoria {
 
+// The backup folder as it was when its name was last put on disk by this program, held so that its
+// identity stays its own: while the backup folder is still that one, its name needs no flush again.
+using BackupFolderOnDisk = std::shared_ptr<Folder>;
+
 // The backups of one save, in `folder` (the unit files' folder) while the note's file is held: made
 // before the swap, pruned after it, from one listing of the backup folder. The save's own helper:
 // only NoteFile.cpp uses it.
 class SaveBackups {
 public:
     // The backups in `known`, which must outlive this, are taken as they were read, not read again.
-    SaveBackups(GameFolder& folder, NoteSlot slot, const KnownBackups* known = nullptr)
-        : folder_(folder), slot_(slot), known_(known) {}
+    // `onDisk`, kept by the caller from save to save, says whose name needs no flush and is updated.
+    SaveBackups(GameFolder& folder, NoteSlot slot, BackupFolderOnDisk& onDisk, const KnownBackups* known = nullptr)
+        : folder_(folder), slot_(slot), onDisk_(onDisk), known_(known) {}
 
     // Keeps `replaced` as the note's newest backup, on disk, unless `replacement` is the same
     // content or the newest backup already holds it (then that one is flushed by its name); also
@@ -46,13 +51,16 @@ private:
     // Makes the backup folder, clears what a killed save left half-made there, lets `keep` write,
     // and puts every name `keep` relies on on disk.
     std::optional<NoteMessage> KeepDurably(const std::function<void()>& keep);
+    // Puts the backup folder's own name on disk, unless it is there already.
+    void FlushBackupFolderName();
     // The content of the listed backup at `at`, read the first time it is asked for.
     const std::optional<UnitImage>& ContentAt(std::size_t at);
 
     GameFolder& folder_;
     NoteSlot slot_;
+    BackupFolderOnDisk& onDisk_;
     const KnownBackups* known_;
-    std::unique_ptr<Folder> backups_;
+    std::shared_ptr<Folder> backups_;
     std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
     // Each listed backup's content once read (read_), nothing for one that is no unit file.
     std::vector<std::optional<UnitImage>> contents_;
