@@ -11,14 +11,17 @@ struct Search {
     HWND found = nullptr;
 };
 
-bool IsOfClass(HWND window, std::wstring_view windowClass) {
+// The class of dialogs and message boxes.
+constexpr std::wstring_view kDialogClass = L"#32770";
+
+bool IsDialog(HWND window) {
     wchar_t className[64] = {};
     const int length = ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-    return std::wstring_view(className, static_cast<std::size_t>(length)) == windowClass;
+    return std::wstring_view(className, static_cast<std::size_t>(length)) == kDialogClass;
 }
 
 bool Takes(const DialogSearch& wanted, HWND window) {
-    if (!::IsWindowVisible(window) || !IsOfClass(window, wanted.windowClass)) return false;
+    if (!::IsWindowVisible(window) || !IsDialog(window)) return false;
     if (wanted.owner && ::GetWindow(window, GW_OWNER) != *wanted.owner) return false;
     if (!wanted.processId) return true;
     DWORD processId = 0;

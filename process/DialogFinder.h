@@ -5,7 +5,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -19,13 +18,10 @@ inline constexpr int kMessageBoxTextId = 0xFFFF;
 struct DialogSearch {
     std::optional<DWORD> processId;  // the process that made the window
     std::optional<HWND> owner;       // the window that owns it; nullptr for a window nothing owns
-    // The dialog class (#32770) of dialogs and message boxes, unless another top-level window is
-    // looked for, such as the list of an open drop-down (ComboLBox).
-    std::wstring_view windowClass = L"#32770";
 };
 
-// The first visible top-level window of the class searched for that the search takes; nullptr
-// when there is none.
+// The first visible dialog or message box (a top-level window of the dialog class) that the
+// search takes; nullptr when there is none.
 HWND FindShownDialog(const DialogSearch& search);
 
 // The windows directly inside `window`, such as a dialog's controls, in their order.

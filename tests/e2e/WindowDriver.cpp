@@ -332,23 +332,52 @@ std::wstring EditorProcess::DropDownChoice(HWND comboBox) const {
     return chosen >= 0 && static_cast<std::size_t>(chosen) < rows.size() ? rows[static_cast<std::size_t>(chosen)] : L"";
 }
 
-// The list a drop-down shows while it is open is a window of its own, of the class ComboLBox.
-void EditorProcess::ChooseFromDropDown(HWND comboBox, int row) {
-    ClickWindow(comboBox);
-    HWND shown = nullptr;
-    const auto dropped = [&] {
-        shown = FindShownDialog({.processId = editor_.Id(), .owner = std::nullopt, .windowClass = L"ComboLBox"});
-        return shown != nullptr;
+// The list a drop-down shows while it is open is a window of its own, which the drop-down names.
+HWND EditorProcess::DropDownList(HWND comboBox) const {
+    RemoteMemory memory(editor_.Handle(), sizeof(COMBOBOXINFO));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    memory.Write(&info, sizeof(info));
+    if (!::SendMessageW(comboBox, CB_GETCOMBOBOXINFO, 0, memory.address())) {
+        throw std::runtime_error("the drop-down did not name its list");
+    }
+    memory.Read(&info, sizeof(info));
+    return info.hwndList;
+}
+
+bool EditorProcess::DroppedDown(HWND comboBox) const {
+    return ::SendMessageW(comboBox, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+}
+
+// A press on a closed drop-down opens its list, but not every click gets there as one: Wine's
+// drop-down takes a press that comes as a double click for nothing, and rolls its list up again as
+// soon as it loses the focus, as when its dialog stops being the active window. So the drop-down
+// is clicked, once the click can only land on it, until its own state says the list is open.
+void EditorProcess::OpenDropDown(HWND comboBox, HWND list) {
+    const auto open = [&] { return DroppedDown(comboBox) && ::IsWindowVisible(list); };
+    RECT rect{};
+    ::GetWindowRect(comboBox, &rect);
+    const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    const auto clickedOpen = [&] {
+        if (!open()) ClickAt(middle, 1, comboBox);
+        return open();
     };
-    if (!WaitFor(dropped)) throw std::runtime_error("the drop-down list did not open");
+    if (!WaitFor(clickedOpen)) throw std::runtime_error("the drop-down list did not open");
+}
+
+void EditorProcess::ChooseFromDropDown(HWND comboBox, int row) {
+    const HWND list = DropDownList(comboBox);
+    OpenDropDown(comboBox, list);
     // The rows stand one under another from the top of its client area, all of one height.
-    const auto top = ::SendMessageW(shown, LB_GETTOPINDEX, 0, 0);
-    const auto height = static_cast<int>(::SendMessageW(shown, LB_GETITEMHEIGHT, 0, 0));
+    const auto top = ::SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+    const auto height = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     RECT client{};
-    ::GetClientRect(shown, &client);
+    ::GetClientRect(list, &client);
     POINT point{(client.left + client.right) / 2, static_cast<int>((row - top) * height + height / 2)};
-    ::ClientToScreen(shown, &point);
-    ClickAt(point);
+    ::ClientToScreen(list, &point);
+    ClickAt(point, 1, list);
+    const auto chosen = [&] { return !DroppedDown(comboBox) && ::SendMessageW(comboBox, CB_GETCURSEL, 0, 0) == row; };
+    if (!WaitFor(chosen)) throw std::runtime_error("the drop-down list did not take the row clicked");
 }
 
 bool EditorProcess::Checked(int boxId) const {
@@ -414,7 +443,16 @@ void EditorProcess::KeepClicksApart(POINT screen) const {
     std::this_thread::sleep_until(lastClickTime_ + std::chrono::milliseconds(::GetDoubleClickTime()) + kClockSlack);
 }
 
-void EditorProcess::ClickAt(POINT screen, int clicks) {
+// A press goes to the window that holds the mouse, if one does, else to the window under the point.
+bool EditorProcess::ClickLandsOn(POINT screen, HWND target) const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main_, nullptr), &info)) return false;
+    const bool mouseFree = !info.hwndCapture || info.hwndCapture == target;
+    return mouseFree && ::WindowFromPoint(screen) == target;
+}
+
+void EditorProcess::ClickAt(POINT screen, int clicks, HWND target) {
     KeepClicksApart(screen);
     BringToFront();
     // The pointer is put in place first, and the click sent once it is there: under Wine, a window
@@ -426,6 +464,9 @@ void EditorProcess::ClickAt(POINT screen, int clicks) {
         return ::GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y;
     };
     if (!WaitFor(cursorThere)) throw std::runtime_error("the mouse pointer did not stay where it was put");
+    if (target && !WaitFor([&] { return ClickLandsOn(screen, target); })) {
+        throw std::runtime_error("a click there would not reach the window meant");
+    }
     std::vector<INPUT> presses;
     for (int click = 0; click < clicks; ++click) {
         presses.push_back(MouseAt(screen, MOUSEEVENTF_LEFTDOWN));

@@ -105,7 +105,13 @@ public:
 
 private:
     HWND NoteList() const;
-    void ClickAt(POINT screen, int clicks = 1);  // 2: a double click
+    HWND DropDownList(HWND comboBox) const;
+    bool DroppedDown(HWND comboBox) const;
+    void OpenDropDown(HWND comboBox, HWND list);
+    // True when a press at the point would go to `target`: nothing else holds the mouse or lies there.
+    bool ClickLandsOn(POINT screen, HWND target) const;
+    // clicks 2: a double click. With a target, the presses wait until they can only land on it.
+    void ClickAt(POINT screen, int clicks = 1, HWND target = nullptr);
     void KeepClicksApart(POINT screen) const;
     void BringToFront() const;
     // Returns once the editor has handled everything sent to it so far.
