@@ -1,10 +1,12 @@
-// Runs the round trips interleaved in random order, many times over, and prints each core round
-// trip's median time over its floor's as "figure <name> <value>" for tools/bench.sh. Usage:
+// Runs the core's round trips and the floor's by turns, many times over, and prints the median
+// over the repetitions of each repetition's core median over its floor median as
+// "figure <name> <value>" for tools/bench.sh. Usage:
 //   velmoria_bench [benchmark flags] [work folder]
 // The work folder should lie on the disk being measured; it defaults to the temporary folder.
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,25 +20,21 @@ namespace {
 constexpr int kRepetitions = 15;
 constexpr double kMinSecondsPerRepetition = 0.3;
 
-// Each figure is the core's median round trip over its floor's.
+// Each figure is the core's round trip over its floor's, from one benchmark that runs both.
 struct Figure {
     const char* name;
     velmoria::bench::Change change;
-    const char* core;
-    const char* floor;
+    const char* benchmark;
 };
 
 constexpr std::array<Figure, 2> kFigures = {{
-    {"note_round_trip_ratio", velmoria::bench::Change::None, "note_round_trip/core", "note_round_trip/floor"},
-    {"backup_round_trip_ratio", velmoria::bench::Change::Flipped, "backup_round_trip/core", "backup_round_trip/floor"},
+    {"note_round_trip_ratio", velmoria::bench::Change::None, "note_round_trip"},
+    {"backup_round_trip_ratio", velmoria::bench::Change::Flipped, "backup_round_trip"},
 }};
 
-using RoundTrip = void (*)(benchmark::State&, const std::filesystem::path&, velmoria::bench::Change);
-
-void Register(const char* name, RoundTrip roundTrip, const std::filesystem::path& root,
-              velmoria::bench::Change change) {
+void Register(const Figure& figure, const std::filesystem::path& root) {
     // Waiting for the disk is the cost being measured, so wall-clock time is what counts.
-    benchmark::RegisterBenchmark(name, roundTrip, root, change)
+    benchmark::RegisterBenchmark(figure.benchmark, velmoria::bench::PairedRoundTrips, root, figure.change)
         ->Repetitions(kRepetitions)
         ->MinTime(kMinSecondsPerRepetition)
         ->ReportAggregatesOnly(true)
@@ -47,8 +45,8 @@ void Register(const char* name, RoundTrip roundTrip, const std::filesystem::path
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleaving spreads the machine's slow and quick spells over both benchmarks alike; flags
-    // given on the command line come later and win.
+    // Interleaving spreads the machine's slow and quick spells over both figures alike; flags given
+    // on the command line come later and win.
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave.data());
@@ -61,11 +59,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path root =
         (count == 2 ? std::filesystem::path(args[1]) : std::filesystem::temp_directory_path()) / "velmoria-bench";
 
-    for (const Figure& figure : kFigures) {
-        Register(figure.core, velmoria::bench::CoreRoundTrip, root, figure.change);
-        Register(figure.floor, velmoria::bench::MinimalRoundTrip, root, figure.change);
-    }
-    velmoria::bench::MedianReporter reporter;
+    for (const Figure& figure : kFigures) Register(figure, root);
+    velmoria::bench::MedianReporter reporter(velmoria::bench::kRatioCounter);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;
@@ -73,14 +68,13 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (const Figure& figure : kFigures) {
-        const auto core = reporter.MedianRealTime(figure.core);
-        const auto floor = reporter.MedianRealTime(figure.floor);
-        if (!core || !floor || *floor <= 0) {
+        const std::optional<double> ratio = reporter.Median(figure.benchmark);
+        if (!ratio) {
             std::fprintf(stderr, "%s: the round trips did not both run\n", figure.name);
             status = 1;
             continue;
         }
-        std::printf("figure %s %.3f\n", figure.name, *core / *floor);
+        std::printf("figure %s %.3f\n", figure.name, *ratio);
     }
     return status;
 }

@@ -3,24 +3,26 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 namespace velmoria::bench {
 
-// Prints the usual console table and keeps each benchmark's median wall-clock time per iteration,
-// so that figures comparing two benchmarks of the same run can be worked out afterwards.
+// Prints the usual console table and keeps, for each benchmark, the median over its repetitions of
+// one of its counters.
 class MedianReporter final : public benchmark::ConsoleReporter {
 public:
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+    explicit MedianReporter(std::string counter) : ConsoleReporter(OO_Tabular), counter_(std::move(counter)) {}
 
     void ReportRuns(const std::vector<Run>& reports) override;
 
-    // In the benchmark's time unit; nothing when it did not run or failed.
-    std::optional<double> MedianRealTime(const std::string& benchmark) const;
+    // Nothing when the benchmark did not run, failed or did not set the counter.
+    std::optional<double> Median(const std::string& benchmark) const;
 
 private:
+    std::string counter_;
     std::map<std::string, double> medians_;
 };
 

@@ -12,11 +12,13 @@ enum class Change {
     Flipped,  // the flags change every time: the replaced content is backed up first
 };
 
-// Loads a note, sets the flags of all four corps and saves it, through the core.
-void CoreRoundTrip(benchmark::State& state, const std::filesystem::path& root, Change change);
+// Round trips through the core (a note loaded, the flags of all four corps set, the note saved)
+// and round trips of the floor (the least a safe save of the same file can do, straight on the
+// system calls; with a backup, the same again for one more file in a folder of its own), by turns,
+// each timed on its own. Sets the counters core_us and floor_us, the median of each, and
+// kRatioCounter, the first over the second.
+void PairedRoundTrips(benchmark::State& state, const std::filesystem::path& root, Change change);
 
-// The floor: the least a safe save of the same file can do, straight on the system calls; with a
-// backup, the same again for one more file in a folder of its own.
-void MinimalRoundTrip(benchmark::State& state, const std::filesystem::path& root, Change change);
+inline constexpr const char* kRatioCounter = "core/floor";
 
 }  // namespace velmoria::bench

@@ -38,7 +38,7 @@ start_runs=15
 # Each figure is a function printing its measured value on stdout (details go to stderr).
 
 # The core's load, edit and safe save of a note over a minimal safe save written on the system calls;
-# all round trips run interleaved in one process, and the medians are compared.
+# the two run by turns in one process, and their medians are compared.
 run_round_trips() {
   [ -f "$round_trips" ] || build/bench/bench/velmoria_bench "$work" | tee "$round_trips" >&2
 }
