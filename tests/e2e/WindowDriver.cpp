@@ -107,6 +107,13 @@ BITMAPINFOHEADER HeaderOf(const Picture& picture) {
     return {sizeof(BITMAPINFOHEADER), picture.width, picture.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
 }
 
+// The middle of the window on the screen, where a click on it goes.
+POINT MiddleOf(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
 Picture PictureOf(HWND window) {
     RECT rect{};
     ::GetWindowRect(window, &rect);
@@ -355,9 +362,7 @@ bool EditorProcess::DroppedDown(HWND comboBox) const {
 // is clicked, once the click can only land on it, until its own state says the list is open.
 void EditorProcess::OpenDropDown(HWND comboBox, HWND list) {
     const auto open = [&] { return DroppedDown(comboBox) && ::IsWindowVisible(list); };
-    RECT rect{};
-    ::GetWindowRect(comboBox, &rect);
-    const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    const POINT middle = MiddleOf(comboBox);
     const auto clickedOpen = [&] {
         if (!open()) ClickAt(middle, 1, comboBox);
         return open();
@@ -384,11 +389,7 @@ bool EditorProcess::Checked(int boxId) const {
     return ::SendMessageW(Control(boxId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void EditorProcess::ClickWindow(HWND window) {
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-}
+void EditorProcess::ClickWindow(HWND window) { ClickAt(MiddleOf(window)); }
 
 // The icon's place is asked of the window itself, along the middle of its caption.
 void EditorProcess::ClickSystemMenuIcon() {
