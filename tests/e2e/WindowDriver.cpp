@@ -8,12 +8,14 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "resource.h"
 #include "DialogFinder.h"
+#include "WideText.h"
 
 namespace velmoria::test {
 namespace {
@@ -184,6 +186,32 @@ IconImage ImageOf(HICON icon) {
     return image;
 }
 
+bool IsGroupBox(HWND window) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    return std::wstring_view(name) == L"Button" &&
+           (::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+bool TakesPressesAt(HWND window, POINT screen) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return ::IsWindowVisible(window) && ::IsWindowEnabled(window) && ::PtInRect(&rect, screen);
+}
+
+// The window a press at the point goes to. A group box answers a press as transparent, so that it
+// goes on to the control under the box; the editor's own thread asks the box, but WindowFromPoint,
+// asked from this process, stops at it. So the search goes on below, in the order the windows lie.
+HWND WindowUnder(POINT screen) {
+    HWND window = ::WindowFromPoint(screen);
+    while (window && IsGroupBox(window)) {
+        HWND below = ::GetWindow(window, GW_HWNDNEXT);
+        while (below && !TakesPressesAt(below, screen)) below = ::GetWindow(below, GW_HWNDNEXT);
+        window = below ? below : ::GetParent(window);
+    }
+    return window;
+}
+
 // True when neither the window nor any window inside it has anything left to paint.
 bool IsPainted(HWND window) {
     if (::GetUpdateRect(window, nullptr, FALSE)) return false;
@@ -306,19 +334,19 @@ int EditorProcess::SelectedRow(HWND list) const {
 
 void EditorProcess::ClickRow(HWND list, int row) {
     const RECT rect = RowScreenRect(list, row);
-    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, list);
 }
 
 void EditorProcess::DoubleClickRow(HWND list, int row) {
     const RECT rect = RowScreenRect(list, row);
-    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, 2);
+    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, list, 2);
 }
 
 void EditorProcess::ClickListBelowRows() {
     const RECT last = RowScreenRect(RowCount() - 1);
     RECT list{};
     ::GetWindowRect(NoteList(), &list);
-    ClickAt({(last.left + last.right) / 2, (last.bottom + list.bottom) / 2});
+    ClickAt({(last.left + last.right) / 2, (last.bottom + list.bottom) / 2}, NoteList());
 }
 
 std::vector<std::wstring> EditorProcess::DropDownRows(HWND comboBox) const {
@@ -364,7 +392,7 @@ void EditorProcess::OpenDropDown(HWND comboBox, HWND list) {
     const auto open = [&] { return DroppedDown(comboBox) && ::IsWindowVisible(list); };
     const POINT middle = MiddleOf(comboBox);
     const auto clickedOpen = [&] {
-        if (!open()) ClickAt(middle, 1, comboBox);
+        if (!open()) ClickAt(middle, comboBox);
         return open();
     };
     if (!WaitFor(clickedOpen)) throw std::runtime_error("the drop-down list did not open");
@@ -380,7 +408,7 @@ void EditorProcess::ChooseFromDropDown(HWND comboBox, int row) {
     ::GetClientRect(list, &client);
     POINT point{(client.left + client.right) / 2, static_cast<int>((row - top) * height + height / 2)};
     ::ClientToScreen(list, &point);
-    ClickAt(point, 1, list);
+    ClickAt(point, list);
     const auto chosen = [&] { return !DroppedDown(comboBox) && ::SendMessageW(comboBox, CB_GETCURSEL, 0, 0) == row; };
     if (!WaitFor(chosen)) throw std::runtime_error("the drop-down list did not take the row clicked");
 }
@@ -389,7 +417,7 @@ bool EditorProcess::Checked(int boxId) const {
     return ::SendMessageW(Control(boxId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void EditorProcess::ClickWindow(HWND window) { ClickAt(MiddleOf(window)); }
+void EditorProcess::ClickWindow(HWND window) { ClickAt(MiddleOf(window), window); }
 
 // The icon's place is asked of the window itself, along the middle of its caption.
 void EditorProcess::ClickSystemMenuIcon() {
@@ -401,7 +429,7 @@ void EditorProcess::ClickSystemMenuIcon() {
         if (::SendMessageW(main_, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTSYSMENU) onIcon.push_back(x);
     }
     if (onIcon.empty()) throw std::runtime_error("the window's caption shows no system-menu icon");
-    ClickAt({onIcon[onIcon.size() / 2], y});
+    ClickAt({onIcon[onIcon.size() / 2], y}, main_);
 }
 
 // A window gets WM_PAINT only once its thread has handled the input and the messages queued ahead of
@@ -450,10 +478,10 @@ bool EditorProcess::ClickLandsOn(POINT screen, HWND target) const {
     info.cbSize = sizeof(info);
     if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main_, nullptr), &info)) return false;
     const bool mouseFree = !info.hwndCapture || info.hwndCapture == target;
-    return mouseFree && ::WindowFromPoint(screen) == target;
+    return mouseFree && WindowUnder(screen) == target;
 }
 
-void EditorProcess::ClickAt(POINT screen, int clicks, HWND target) {
+void EditorProcess::ClickAt(POINT screen, HWND target, int clicks) {
     KeepClicksApart(screen);
     BringToFront();
     // The pointer is put in place first, and the click sent once it is there: under Wine, a window
@@ -465,7 +493,7 @@ void EditorProcess::ClickAt(POINT screen, int clicks, HWND target) {
         return ::GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y;
     };
     if (!WaitFor(cursorThere)) throw std::runtime_error("the mouse pointer did not stay where it was put");
-    if (target && !WaitFor([&] { return ClickLandsOn(screen, target); })) {
+    if (!WaitFor([&] { return ClickLandsOn(screen, target); })) {
         throw std::runtime_error("a click there would not reach the window meant");
     }
     std::vector<INPUT> presses;
@@ -509,7 +537,9 @@ std::optional<ShownBox> EditorProcess::FindBox(HWND owner) const {
 
 ShownBox EditorProcess::WaitForBox(HWND owner) const {
     std::optional<ShownBox> box;
-    if (!WaitFor([&] { return (box = FindBox(owner)).has_value(); })) throw std::runtime_error("no box appeared");
+    if (!WaitFor([&] { return (box = FindBox(owner)).has_value(); })) {
+        throw std::runtime_error("no box appeared; " + Situation());
+    }
     AwaitHandled();
     return *FindBox(owner);
 }
@@ -524,6 +554,16 @@ void EditorProcess::CloseBox(const ShownBox& box) const {
 }
 
 bool EditorProcess::WaitForExit(std::chrono::milliseconds limit) { return editor_.Wait(limit).has_value(); }
+
+std::string EditorProcess::Situation() const {
+    const HWND front = ::GetForegroundWindow();
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    return "the editor answers: " + std::string(Answers() ? "yes" : "no") +
+           ", the note list's selected row: " + std::to_string(SelectedRow()) + ", in front: \"" + Narrow(Text(front)) +
+           "\"" + (front == main_ ? " (the editor's window)" : "") + ", under the pointer: \"" +
+           Narrow(Text(::WindowFromPoint(cursor))) + "\"";
+}
 
 bool EditorProcess::Answers() const {
     DWORD_PTR ignored = 0;

@@ -110,12 +110,14 @@ private:
     void OpenDropDown(HWND comboBox, HWND list);
     // True when a press at the point would go to `target`: nothing else holds the mouse or lies there.
     bool ClickLandsOn(POINT screen, HWND target) const;
-    // clicks 2: a double click. With a target, the presses wait until they can only land on it.
-    void ClickAt(POINT screen, int clicks = 1, HWND target = nullptr);
+    // clicks 2: a double click. The presses wait until they can only land on `target`.
+    void ClickAt(POINT screen, HWND target, int clicks = 1);
     void KeepClicksApart(POINT screen) const;
     void BringToFront() const;
     // Returns once the editor has handled everything sent to it so far.
     void AwaitHandled() const;
+    // What a failure message adds, to tell a click that went nowhere from an editor that did not answer.
+    std::string Situation() const;
 
     ChildProcess editor_;
     HWND main_ = nullptr;
