@@ -1,5 +1,6 @@
 #include "DialogFinder.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -14,11 +15,7 @@ struct Search {
 // The class of dialogs and message boxes.
 constexpr std::wstring_view kDialogClass = L"#32770";
 
-bool IsDialog(HWND window) {
-    wchar_t className[64] = {};
-    const int length = ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-    return std::wstring_view(className, static_cast<std::size_t>(length)) == kDialogClass;
-}
+bool IsDialog(HWND window) { return WindowClass(window) == kDialogClass; }
 
 bool Takes(const DialogSearch& wanted, HWND window) {
     if (!::IsWindowVisible(window) || !IsDialog(window)) return false;
@@ -52,6 +49,12 @@ std::vector<HWND> ChildWindows(HWND window) {
         children.push_back(child);
     }
     return children;
+}
+
+std::wstring WindowClass(HWND window) {
+    wchar_t className[64] = {};
+    const int length = ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
+    return std::wstring(className, static_cast<std::size_t>(std::max(length, 0)));
 }
 
 std::wstring WindowText(HWND window) {

@@ -28,6 +28,7 @@ HWND FindShownDialog(const DialogSearch& search);
 std::vector<HWND> ChildWindows(HWND window);
 
 std::wstring WindowText(HWND window);
+std::wstring WindowClass(HWND window);  // the name of its class
 
 // Looks for such a window of the child's process every `poll` until one shows, the child ends or
 // `limit` passes; nullptr unless one showed.

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -187,10 +186,7 @@ IconImage ImageOf(HICON icon) {
 }
 
 bool IsGroupBox(HWND window) {
-    wchar_t name[16] = {};
-    ::GetClassNameW(window, name, 16);
-    return std::wstring_view(name) == L"Button" &&
-           (::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+    return WindowClass(window) == L"Button" && (::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
 bool TakesPressesAt(HWND window, POINT screen) {
@@ -562,7 +558,7 @@ std::string EditorProcess::Situation() const {
     return "the editor answers: " + std::string(Answers() ? "yes" : "no") +
            ", the note list's selected row: " + std::to_string(SelectedRow()) + ", in front: \"" + Narrow(Text(front)) +
            "\"" + (front == main_ ? " (the editor's window)" : "") + ", under the pointer: \"" +
-           Narrow(Text(::WindowFromPoint(cursor))) + "\"";
+           Narrow(Text(WindowUnder(cursor))) + "\"";
 }
 
 bool EditorProcess::Answers() const {
