@@ -325,6 +325,31 @@ TEST_F(BackupFolder, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
     }
 }
 
+// A listing of the backup folder that the system cuts short (a failing disk, a network share cut
+// off) is never taken for the whole folder: listing the backups, choosing the newest to restore and
+// naming a save's backup each stop with the message, and nothing is written.
+TEST_F(BackupFolder, ListingCutShortStopsEveryCommandThatListsAndWritesNothing) {
+    const std::string backups = velmoria::test::Utf8FromPath(folder.At(kBackups));
+    const std::string unreadable = velmoria::test::FolderUnreadableText(backups);
+    const std::vector<Refusal> refusals = {
+        {"backups", {"backups"}, unreadable},
+        {"backups as JSON", {"backups", "--json", "--note", "1"}, unreadable},
+        {"restore of the newest", {"restore", "--note", "1"}, unreadable},
+        {"set, which makes a backup",
+         {"set", "--note", "1", "all.air=off"},
+         velmoria::test::BackupFailedText(1, velmoria::test::HardIOReason(backups))},
+    };
+    velmoria::test::FaultyFileSystem failingDisk(velmoria::test::FaultStep::ListBackupFolder,
+                                                 velmoria::test::Throws(FileErrorKind::HardIO));
+    const auto before = folder.Snapshot();
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        EXPECT_EQ(RunCli(InFolder(refusal.words, folder.path()), failingDisk),
+                  (Outcome{1, "", ErrorLines({refusal.message})}));
+        EXPECT_EQ(folder.Snapshot(), before);
+    }
+}
+
 TEST(RestoreCommand, RefusesWhenThereIsNoBackupFolder) {
     TestFolder folder;
     folder.Write("UNIT0.DAT", WithFlags(1, kNow));

@@ -3,6 +3,8 @@
 #include <array>
 #include <type_traits>
 
+#include "ListingFault.h"
+
 namespace velmoria::test {
 namespace {
 
@@ -75,8 +77,12 @@ public:
 
     std::string FullPath(std::string_view name) const override { return real_->FullPath(name); }
     EntryInfo Inspect(std::string_view name) override { return real_->Inspect(name); }
+    // The backup folder's listing is cut short inside the system's own call, where only the real
+    // layer can tell it from the folder's end.
     std::vector<std::string> ListFiles() override {
-        if (kHoldsBackups) plan_.At(FaultStep::ListBackupFolder, real_->FullPath(""));
+        if (!kHoldsBackups) return real_->ListFiles();
+        const std::string folder = FolderPath();
+        const ListingCutShort cut([&] { plan_.At(FaultStep::ListBackupFolder, folder); });
         return real_->ListFiles();
     }
     std::unique_ptr<ReadableFile> OpenForReading(std::string_view name) override {
@@ -105,6 +111,13 @@ public:
 
 protected:
     static constexpr bool kHoldsBackups = std::is_same_v<Real, Folder>;
+
+    // The folder as the file layer names it in its reports, without a separator at its end.
+    std::string FolderPath() const {
+        std::string path = real_->FullPath("");
+        path.pop_back();
+        return path;
+    }
 
     std::unique_ptr<ReadableFile> Wrap(std::unique_ptr<ReadableFile> real, std::string_view name) {
         if (!real) return nullptr;

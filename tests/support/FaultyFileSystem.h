@@ -23,8 +23,8 @@ enum class FaultStep {
     CommitReplacement,  // right before the swap, or before a missing unit file is given its name
     FlushSwap,          // after the swap, as it is made durable
     MakeBackupFolder,
-    ListBackupFolder,
-    ReadBackup,  // a backup's size or content
+    ListBackupFolder,  // part way, in the system's own listing call (ListingFault.h)
+    ReadBackup,        // a backup's size or content
     CreateBackup,
     WriteBackup,
     FlushBackup,  // also the flush by its name of a backup that a save reuses

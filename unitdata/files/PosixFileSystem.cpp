@@ -336,7 +336,7 @@ public:
             ThrowLastError(path_);
         }
         std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir.get())) {
+        while (const dirent* entry = NextEntry(dir.get())) {
             if (IsRegularFile(::dirfd(dir.get()), *entry)) names.emplace_back(entry->d_name);
         }
         return names;
@@ -439,6 +439,16 @@ private:
         if (fd < 0) ThrowLastError(path);
         PosixReadableFile file(fd, path);
         return IsRegularFile(fd) && HoldsExactly(file, expected);
+    }
+
+    // The folder's next entry; nullptr at its end. readdir gives nullptr when it fails too (a failing
+    // disk, a network share cut off), and only errno tells the two apart: a listing that stopped part
+    // way must never pass for the whole folder.
+    const dirent* NextEntry(DIR* dir) const {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry && errno != 0) ThrowLastError(path_);
+        return entry;
     }
 
     // An existing regular file, opened as asked; nullptr when the system refuses or it is no file.

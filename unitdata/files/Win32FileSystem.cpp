@@ -308,6 +308,10 @@ public:
             std::string name = Narrow(found.cFileName);
             if (!Inspect(name).special) names.push_back(std::move(name));
         } while (FindNextFileW(search, &found));
+        // The search ends on a failure too (a failing disk, a network share cut off): only its error
+        // says it reached the end, and a listing that stopped part way must never pass for the whole.
+        const DWORD ended = GetLastError();
+        if (ended != ERROR_NO_MORE_FILES) Throw(ended, path_);
         return names;
     }
 
