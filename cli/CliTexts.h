@@ -49,11 +49,12 @@ struct ExitStatusText {
 };
 
 // Every exit status, in order, with what it means.
-inline constexpr std::array<ExitStatusText, 4> kExitStatuses = {{
+inline constexpr std::array<ExitStatusText, 5> kExitStatuses = {{
     {kDone, "正常に終了しました"},
     {kNoteFailed, "ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした"},
     {kUsageError, "コマンドラインが正しくありません"},
     {kUnexpectedError, "予期しないエラー (メモリ不足など) で止まりました"},
+    {kUnconfirmed, "書き込みましたが, ディスクに書き出せたかを確かめられませんでした (もう一度実行しないでください)"},
 }};
 
 // The words of the parser's own help layout, by the parser's name for them. A required option says

@@ -104,6 +104,14 @@ ExitStatus RunShow(const Arguments& arguments, NoteResult<Notes>& notes, const S
     return ShowReports(reports, "notes", arguments.json, streams);
 }
 
+// How a command that wrote ends: done, or written with `unconfirmed` saying that the system could not
+// confirm it on disk, a case of its own, as running the command again could undo a restore.
+ExitStatus Finished(const std::optional<NoteMessage>& unconfirmed, const Streams& streams) {
+    if (!unconfirmed) return kDone;
+    streams.Report(unconfirmed->text);
+    return kUnconfirmed;
+}
+
 void ApplyChanges(UnitImage& image, std::span<const FlagChange> changes) {
     CorpsFlagSet shown = ReadShownFlags(image);
     for (const FlagChange& change : changes) {
@@ -121,13 +129,13 @@ void ApplyChanges(UnitImage& image, std::span<const FlagChange> changes) {
 ExitStatus RunSet(const Arguments& arguments, Notes& notes, const Streams& streams) {
     const NoteSlot note = arguments.note.value();
     const auto edit = [&arguments](UnitImage& image) { ApplyChanges(image, arguments.changes); };
-    const NoteResult<UnitImage> saved = notes.Edit(note, edit);
+    const NoteResult<Edited> saved = notes.Edit(note, edit);
     if (!saved) {
         streams.Report(saved.message().text);
         return kNoteFailed;
     }
-    streams.out << PlainReport(ReportOf(note, NoteFileName(note), *saved));
-    return kDone;
+    streams.out << PlainReport(ReportOf(note, NoteFileName(note), saved->content));
+    return Finished(saved->unconfirmed, streams);
 }
 
 // Each note's backups, oldest first, each read once and compared with the note's file; nothing
@@ -205,7 +213,7 @@ ExitStatus RunRestore(const Arguments& arguments, Notes& notes, const Streams& s
     }
     streams.out << RestoredText(note, *restored) << '\n';
     streams.out << PlainReport(ReportOf(note, NoteFileName(note), restored->content));
-    return kDone;
+    return Finished(restored->unconfirmed, streams);
 }
 
 // The folder as its messages name it: whole, so that a report says where, wherever the command ran.

@@ -275,7 +275,8 @@ TEST(RestoreDamaged, LeavesAFileThatBecameAUnitFileMeanwhile) {
 #endif
 
 // A note made anew in place of a missing one whose name the system fails to put on the disk: the
-// restore says so, with the failure in the file layer's words, whichever kind it is.
+// restore went through, and says that it could not be confirmed on disk, with the failure in the
+// file layer's words, whichever kind it is.
 TEST(RestoreDamaged, SaysWhenTheNoteItMadeMayNotBeOnTheDisk) {
     const std::vector<std::pair<FileErrorKind, std::string (*)(std::string_view)>> kinds = {
         {FileErrorKind::Generic, test::GenericFailureReason},
@@ -295,8 +296,11 @@ TEST(RestoreDamaged, SaysWhenTheNoteItMadeMayNotBeOnTheDisk) {
             test::Throws(kind)(path);
         };
         FaultyFileSystem failing(FaultStep::FlushSwap, noteAndThrow);
-        EXPECT_FALSE(note.Restore(std::nullopt, failing));
-        EXPECT_EQ(note.log.OnlyText(), test::CreatedNotFlushedText(1, reason(faulted)));
+        const std::optional<Restored> restored = note.Restore(std::nullopt, failing);
+        ASSERT_TRUE(restored.has_value()) << note.log.Texts();
+        ASSERT_TRUE(restored->unconfirmed.has_value());
+        EXPECT_EQ(restored->unconfirmed->problem, NoteProblem::SwapNotFlushed);
+        EXPECT_EQ(restored->unconfirmed->text, test::CreatedNotFlushedText(1, reason(faulted)));
         EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     }
 }

@@ -34,7 +34,7 @@ enum class Outcome {
     BackupUnread,   // saved: a backup that cannot be read is none the save relies on, and it makes its own
     BackupFails,    // nothing written, and said so
     SaveFails,      // the backup made, the file untouched, and said so
-    SwapNotFlushed  // said after the swap: the file holds the new content, the backup the old
+    SwapNotFlushed  // saved all the same, and said so: the file holds the new content, the backup the old
 };
 
 Outcome OutcomeOf(FaultStep step) {
@@ -138,12 +138,24 @@ TEST_P(SafeSaveTest, FailureLeavesOneWholeContentAndNoStrayFile) {
             // The backup was made before the swap failed, and only once: the second save found it.
             EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
             break;
-        case Outcome::SwapNotFlushed:
-            EXPECT_FALSE(save());
-            ExpectEachSaid(1, log, faulted, NoteProblem::SwapNotFlushed, test::SwapNotFlushedText);
+        case Outcome::SwapNotFlushed: {
+            // Each went through and holds its new content; what could not be confirmed on disk is
+            // said beside it, so that no one saves again to undo it.
+            const NoteResult<Saved> saved = OpenNotes(folder.path(), failing).Save(1, PatternImage(2), original);
+            ASSERT_TRUE(saved.has_value()) << saved.message().text;
+            const NoteResult<Edited> edited = OpenNotes(folder.path(), failing).Edit(1, flipOneBit);
+            ASSERT_TRUE(edited.has_value()) << edited.message().text;
             current = PatternImage(2);
-            EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original}), Backups(1));
+            current[25] ^= 1;
+            EXPECT_EQ(edited->content, current);
+            for (const std::optional<NoteMessage>& unconfirmed : {saved->unconfirmed, edited->unconfirmed}) {
+                ASSERT_TRUE(unconfirmed.has_value());
+                log.messages.push_back(*unconfirmed);
+            }
+            ExpectEachSaid(2, log, faulted, NoteProblem::SwapNotFlushed, test::SwapNotFlushedText);
+            EXPECT_EQ(ExpectOnlyBackupsOf(folder, 1, {original, PatternImage(2)}), Backups(2));
             break;
+        }
     }
 
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(current));

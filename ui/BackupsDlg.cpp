@@ -135,7 +135,10 @@ void CBackupsDlg::OnRestore() {
     m_lastRestore.reset();
     if (restored) m_lastRestore = RestoreReport{note, velmoria::RestoredText(note, *restored)};
     Refresh();
-    if (restored) m_onRestored(note);
+    if (!restored) return;
+    m_onRestored(note);
+    // Put back, even when it could not be confirmed on disk: the list and the window show it so.
+    if (restored->unconfirmed) m_showMessage(*restored->unconfirmed);
 }
 
 void CBackupsDlg::OnRowDoubleClick(NMHDR* header, LRESULT* result) {

@@ -163,12 +163,14 @@ void CUnitEditorDlg::OnChange() {
         return;
     }
     velmoria::WriteShownFlags(m_image, CheckedFlags());
-    const velmoria::NoteResult<velmoria::Done> saved = m_notes.Save(m_slot, m_image, *m_onDisk);
+    const velmoria::NoteResult<velmoria::Saved> saved = m_notes.Save(m_slot, m_image, *m_onDisk);
     if (!saved) {
         m_showMessage(saved.message());
         return;
     }
+    // In place, even when it could not be confirmed on disk: the next change saves over it.
     m_onDisk = m_image;
+    if (saved->unconfirmed) m_showMessage(*saved->unconfirmed);
 }
 
 void CUnitEditorDlg::ShowCorpsFlags() const {

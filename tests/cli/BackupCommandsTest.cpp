@@ -350,6 +350,46 @@ TEST_F(BackupFolder, ListingCutShortStopsEveryCommandThatListsAndWritesNothing) 
     }
 }
 
+// A write whose swap the system then fails to put on disk took effect: the command says what it did
+// as it would have, then that it could not be confirmed on disk, and ends with a status of its own.
+// Running it again, as a player might who took it for a failure, undoes nothing.
+TEST_F(BackupFolder, WriteNotConfirmedOnDiskIsReportedAsDoneWithItsOwnStatus) {
+    struct Written {
+        std::string what;
+        Words words;
+        UnitImage content;
+        std::string said;  // the line before the note's table, if any
+    };
+    const std::string backup = "UNIT1-20200101-235959.DAT";
+    const std::vector<Written> writes = {
+        {"set",
+         {"set", "--note", "1", "all.air=off"},
+         WithFlags(31, {{{true, false}, {true, false}, {true, false}, {true, false}}}),
+         ""},
+        {"restore", {"restore", "--note", "1", "--from", backup}, WithFlags(11, kOld), RestoredText(backup, 1) + "\n"},
+    };
+    for (const Written& write : writes) {
+        SCOPED_TRACE(write.what);
+        folder.Write("UNIT1.DAT", WithFlags(31, kNow));
+        std::string faulted;
+        velmoria::test::FaultyFileSystem unflushable(velmoria::test::FaultStep::FlushSwap,
+                                                     [&](const std::string& path) {
+                                                         faulted = path;
+                                                         velmoria::test::Throws(FileErrorKind::HardIO)(path);
+                                                     });
+        const Outcome outcome = RunCli(InFolder(write.words, folder.path()), unflushable);
+        EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(write.content));
+        EXPECT_EQ(outcome.status, 4);
+        EXPECT_EQ(outcome.out, write.said + Run({"show", "--note", "1"}).out);
+        EXPECT_EQ(outcome.err,
+                  ErrorLines({velmoria::test::SwapNotFlushedText(1, velmoria::test::HardIOReason(faulted))}));
+
+        const Outcome again = Run(write.words);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(write.content));
+    }
+}
+
 TEST(RestoreCommand, RefusesWhenThereIsNoBackupFolder) {
     TestFolder folder;
     folder.Write("UNIT0.DAT", WithFlags(1, kNow));

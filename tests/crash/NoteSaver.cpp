@@ -75,7 +75,7 @@ int Run(const std::vector<std::string>& args) {
     }
     const auto flip = [](velmoria::UnitImage& image) { image = velmoria::test::Inverted(image); };
     const Work save = [&] {
-        const velmoria::NoteResult<velmoria::UnitImage> saved = notes->Edit(slot, flip);
+        const velmoria::NoteResult<velmoria::Edited> saved = notes->Edit(slot, flip);
         return saved ? true : said(saved.message());
     };
     bool restored = false;

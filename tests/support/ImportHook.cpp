@@ -44,8 +44,7 @@ void Write(void** slot, void* value) {
 
 }  // namespace
 
-ImportHook::ImportHook(std::string_view function, void* replacement)
-    : slot_(ImportSlot(function)), original_(*slot_) {
+ImportHook::ImportHook(std::string_view function, void* replacement) : slot_(ImportSlot(function)), original_(*slot_) {
     Write(slot_, replacement);
 }
 

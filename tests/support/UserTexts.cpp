@@ -177,7 +177,8 @@ std::string CliHelpFooterText(bool changes) {
         "  0  正常に終了しました\n"
         "  1  ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした\n"
         "  2  コマンドラインが正しくありません\n"
-        "  3  予期しないエラー (メモリ不足など) で止まりました\n";
+        "  3  予期しないエラー (メモリ不足など) で止まりました\n"
+        "  4  書き込みましたが, ディスクに書き出せたかを確かめられませんでした (もう一度実行しないでください)\n";
     if (!changes) return shared;
     return "CORPS: swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all\n"
            "FLAG:  ground|対地, air|航空\n"

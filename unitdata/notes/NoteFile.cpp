@@ -61,13 +61,24 @@ void WriteReplacement(GameFolder& folder, const std::string& name, const UnitIma
     out->Close();
 }
 
+// Puts the swap of the note's file on disk. The new content is in place whatever the flush does, so
+// a failure of it is said as that content unconfirmed, never as a save that did not happen: a retry
+// would undo a restore.
+Saved FlushSwapped(GameFolder& folder, const std::string& name,
+                   NoteMessage (*unconfirmed)(NoteSlot, const std::string&), NoteSlot slot) {
+    try {
+        folder.FlushSwap(name);
+    } catch (const FileError& error) {
+        return {unconfirmed(slot, DescribeFileError(error))};
+    }
+    return {};
+}
+
 // Writes the new content beside the file and swaps it in, while the file still holds `held`, what
 // the save read from it. Until the swap the file holds its old content, so a failure up to there is
-// a save that wrote nothing, and says so, as does a swap that finds another program wrote the file;
-// a failure to put the swap on disk says that the file changed, and that its backup holds what it
-// replaced.
-std::optional<NoteMessage> Replace(GameFolder& folder, NoteResult<OpenNote>& note, NoteSlot slot,
-                                   std::span<const std::uint8_t> held, const UnitImage& image) {
+// a save that wrote nothing, and says so, as does a swap that finds another program wrote the file.
+NoteResult<Saved> Replace(GameFolder& folder, NoteResult<OpenNote>& note, NoteSlot slot,
+                          std::span<const std::uint8_t> held, const UnitImage& image) {
     const std::string& name = note->name;
     try {
         WriteReplacement(folder, name, image);
@@ -79,17 +90,12 @@ std::optional<NoteMessage> Replace(GameFolder& folder, NoteResult<OpenNote>& not
         folder.DiscardReplacement(name);
         return Refuse(note, SaveFailedMessage(slot, DescribeFileError(error)));
     }
-    try {
-        folder.FlushSwap(name);
-    } catch (const FileError& error) {
-        return Refuse(note, SwapNotFlushedMessage(slot, DescribeFileError(error)));
-    }
-    return std::nullopt;
+    return FlushSwapped(folder, name, SwapNotFlushedMessage, slot);
 }
 
 // Writes the new content beside the missing file and gives it the file's name, unless a file of
 // that name appeared meanwhile.
-std::optional<NoteMessage> CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image) {
+NoteResult<Saved> CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image) {
     const std::string name = NoteFileName(slot);
     try {
         WriteReplacement(folder, name, image);
@@ -101,23 +107,19 @@ std::optional<NoteMessage> CreateMissing(GameFolder& folder, NoteSlot slot, cons
         folder.DiscardReplacement(name);
         return SaveFailedMessage(slot, DescribeFileError(error));
     }
-    try {
-        folder.FlushSwap(name);
-    } catch (const FileError& error) {
-        return CreatedNotFlushedMessage(slot, DescribeFileError(error));
-    }
-    return std::nullopt;
+    return FlushSwapped(folder, name, CreatedNotFlushedMessage, slot);
 }
 
-// Keeps what the save replaces, swaps the new content in and prunes the note's backups.
-NoteResult<Done> SaveHeld(GameFolder& folder, BackupFolderOnDisk& onDisk, NoteResult<OpenNote>& note, NoteSlot slot,
-                          const UnitImage& replaced, const UnitImage& image, const Clock& clock,
-                          const KnownBackups& known) {
+// Keeps what the save replaces, swaps the new content in and prunes the note's backups; a swap not
+// confirmed on disk prunes nothing, as the backups may yet be all the disk has.
+NoteResult<Saved> SaveHeld(GameFolder& folder, BackupFolderOnDisk& onDisk, NoteResult<OpenNote>& note, NoteSlot slot,
+                           const UnitImage& replaced, const UnitImage& image, const Clock& clock,
+                           const KnownBackups& known) {
     SaveBackups backups(folder, slot, onDisk, &known);
     if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) return Refuse(note, *refusal);
-    if (const auto refusal = Replace(folder, note, slot, replaced, image)) return *refusal;
-    backups.PruneAfterSwap();
-    return Done{};
+    NoteResult<Saved> saved = Replace(folder, note, slot, replaced, image);
+    if (saved && !saved->unconfirmed) backups.PruneAfterSwap();
+    return saved;
 }
 
 // The whole note: a load, or a look that shares the file.
@@ -154,12 +156,12 @@ std::optional<UnitImage> Notes::ReadToFollow(NoteSlot slot) {
     return std::nullopt;
 }
 
-NoteResult<Done> Notes::Save(NoteSlot slot, const UnitImage& image, const UnitImage& loaded) {
+NoteResult<Saved> Notes::Save(NoteSlot slot, const UnitImage& image, const UnitImage& loaded) {
     return SaveKnowing(slot, image, loaded, {});
 }
 
-NoteResult<Done> Notes::SaveKnowing(NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
-                                    const KnownBackups& known) {
+NoteResult<Saved> Notes::SaveKnowing(NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
+                                     const KnownBackups& known) {
     NoteResult<OpenNote> note = OpenNoteFile(*folder_, slot, Purpose::Save);
     if (!note) return note.message();
     // A file of another length cannot hold what was loaded either.
@@ -171,8 +173,9 @@ NoteResult<Notes::Recreated> Notes::Recreate(NoteSlot slot, const UnitImage& ima
     std::string name = NoteFileName(slot);
     const EntryInfo entry = folder_->Inspect(name);
     if (!entry.exists) {
-        if (auto refusal = CreateMissing(*folder_, slot, image)) return *refusal;
-        return Recreated{};
+        const NoteResult<Saved> created = CreateMissing(*folder_, slot, image);
+        if (!created) return created.message();
+        return Recreated{std::nullopt, created->unconfirmed};
     }
     NoteResult<OpenNote> note = OpenExisting(*folder_, std::move(name), entry, Purpose::Save);
     if (!note) return note.message();
@@ -182,29 +185,24 @@ NoteResult<Notes::Recreated> Notes::Recreate(NoteSlot slot, const UnitImage& ima
     if (const auto refusal = backups.KeepDamagedBeforeSwap(damaged, environment_.clock)) {
         return Refuse(note, *refusal);
     }
-    if (const auto refusal = Replace(*folder_, note, slot, damaged, image)) return *refusal;
-    return Recreated{backups.keptAs()};
+    const NoteResult<Saved> replaced = Replace(*folder_, note, slot, damaged, image);
+    if (!replaced) return replaced.message();
+    return Recreated{backups.keptAs(), replaced->unconfirmed};
 }
 
-NoteResult<Done> Notes::Flush(NoteSlot slot) {
-    try {
-        folder_->FlushSwap(NoteFileName(slot));
-    } catch (const FileError& error) {
-        return SwapNotFlushedMessage(slot, DescribeFileError(error));
-    }
-    return Done{};
-}
+Saved Notes::Flush(NoteSlot slot) { return FlushSwapped(*folder_, NoteFileName(slot), SwapNotFlushedMessage, slot); }
 
-NoteResult<UnitImage> Notes::Edit(NoteSlot slot, const std::function<void(UnitImage&)>& edit) {
+NoteResult<Edited> Notes::Edit(NoteSlot slot, const std::function<void(UnitImage&)>& edit) {
     NoteResult<OpenNote> note = OpenNoteFile(*folder_, slot, Purpose::Save);
     if (!note) return note.message();
     const std::optional<UnitImage> read = ReadWhole(*folder_, *note);
     if (!read) return Refuse(note, WrongSizeMessage(slot, note->file->Size()));
     UnitImage image = *read;
     edit(image);
-    NoteResult<Done> saved = SaveHeld(*folder_, backupFolderOnDisk_, note, slot, *read, image, environment_.clock, {});
+    const NoteResult<Saved> saved =
+        SaveHeld(*folder_, backupFolderOnDisk_, note, slot, *read, image, environment_.clock, {});
     if (!saved) return saved.message();
-    return image;
+    return Edited{image, saved->unconfirmed};
 }
 
 }  // namespace velmoria

@@ -5,6 +5,7 @@
 
 #include "BackupFolder.h"
 #include "FileError.h"
+#include "Restored.h"
 #include "UnitImage.h"
 
 namespace velmoria {

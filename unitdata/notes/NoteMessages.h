@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "NoteSlot.h"
-#include "Restored.h"
 
 namespace velmoria {
 
 class FileError;
+struct Restored;
 
 // The problems a load or save reports itself; everything else is a FileError.
 enum class NoteProblem {
@@ -20,7 +20,8 @@ enum class NoteProblem {
     ChangedOnDisk,      // another program wrote the file after it was loaded
     BackupFailed,       // the content a save replaces could not be kept, so nothing was saved
     SaveFailed,         // the new content could not be written or swapped in, so nothing was saved
-    SwapNotFlushed,     // the new content is in place, but the system failed to put the swap on disk
+    SwapNotFlushed,     // the new content is in place, but the system failed to put the swap on disk (a save's
+                        // Saved::unconfirmed, never a refusal)
     NoBackup,           // a restore found no backup of the note
     BackupMissing,      // a restore was given the name of a backup that is not there
     BackupOfOtherNote,  // a restore was given a name that is no backup of that note
@@ -32,6 +33,7 @@ enum class NoteProblem {
 struct NoteMessage {
     NoteProblem problem;
     std::string text;  // UTF-8, ready to show
+    friend bool operator==(const NoteMessage&, const NoteMessage&) = default;
 };
 
 NoteMessage MissingMessage(NoteSlot slot);

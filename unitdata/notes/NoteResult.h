@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <variant>
 
 #include "NoteMessages.h"
+#include "UnitImage.h"
 
 namespace velmoria {
 
@@ -37,6 +39,21 @@ private:
 // What an operation that produces nothing but its effect gives when it went through.
 struct Done {
     friend bool operator==(const Done&, const Done&) = default;
+};
+
+// What a save that put its new content in place gives: the note holds that content from then on,
+// and a retry would find it there. `unconfirmed` says, when the system failed to put the swap on
+// disk, that it could not be confirmed to be there.
+struct Saved {
+    std::optional<NoteMessage> unconfirmed;
+    friend bool operator==(const Saved&, const Saved&) = default;
+};
+
+// What an edit saved: the note's new content, and whether it could not be confirmed on disk.
+struct Edited {
+    UnitImage content{};
+    std::optional<NoteMessage> unconfirmed;
+    friend bool operator==(const Edited&, const Edited&) = default;
 };
 
 }  // namespace velmoria

@@ -25,8 +25,10 @@ namespace velmoria {
 // An operation on a note finds its unit file by its bare name and holds it exclusively from its
 // read to the swap (Windows lets go of it right before the swap: FileSystem.h says how). A missing
 // or refused file is refused with nothing changed; so is a save that could not write its new
-// content, or whose swap the system failed to put on disk (the file then holds the new content, and
-// the backup the old). A missing unit file is never created, but by a restore.
+// content. A save whose swap the system then failed to put on disk is a save all the same: the
+// file holds the new content, the backup the old, and the result says that it could not be
+// confirmed on disk (Saved::unconfirmed), so that no one undoes it by trying again. A missing unit
+// file is never created, but by a restore.
 class Notes {
 public:
     // The notes of the folder `directory`; why not when it is no folder or may not be entered.
@@ -52,11 +54,11 @@ public:
     // file, flushed and swapped in, so the file is always either the old content or the new one.
     // The content it replaces is first kept as a backup, named by the clock's time; when that cannot
     // be done, nothing is written.
-    NoteResult<Done> Save(NoteSlot slot, const UnitImage& image, const UnitImage& loaded);
+    NoteResult<Saved> Save(NoteSlot slot, const UnitImage& image, const UnitImage& loaded);
 
     // Reads the note, lets `edit` change it and saves it, holding the file from the read to the
     // swap. Gives what the note now holds.
-    NoteResult<UnitImage> Edit(NoteSlot slot, const std::function<void(UnitImage&)>& edit);
+    NoteResult<Edited> Edit(NoteSlot slot, const std::function<void(UnitImage&)>& edit);
 
     // The backups of one note or of every note: by note, each note's oldest first; none when there
     // is no backup folder. Refused when the backup folder cannot be entered or read.
@@ -90,20 +92,21 @@ private:
     Notes(Environment environment, std::unique_ptr<GameFolder> folder);
 
     // What Recreate did: the name, inside the backup folder, under which the file's old content was
-    // kept; empty when the file was missing.
+    // kept (empty when the file was missing), and whether the new file could not be confirmed on disk.
     struct Recreated {
         std::optional<std::string> keptAs;
+        std::optional<NoteMessage> unconfirmed;
     };
 
     // Save, with the backups in `known` taken as they were read, not read again.
-    NoteResult<Done> SaveKnowing(NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
-                                 const KnownBackups& known);
+    NoteResult<Saved> SaveKnowing(NoteSlot slot, const UnitImage& image, const UnitImage& loaded,
+                                  const KnownBackups& known);
     // Puts `image` in as the note's file where that file is missing or is no unit file, as only a
     // restore does (Restore says how).
     NoteResult<Recreated> Recreate(NoteSlot slot, const UnitImage& image);
     // Puts the note's file, as it is, on disk under its name: a save or restore killed right after
     // its swap leaves the swap in the system's cache alone.
-    NoteResult<Done> Flush(NoteSlot slot);
+    Saved Flush(NoteSlot slot);
     // A backup read as CompareBackups reads it: a read that fails after the open is the backup's
     // own problem, not the comparison's.
     NoteResult<UnitImage> ReadToCompare(const BackupFile& backup);

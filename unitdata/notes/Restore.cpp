@@ -42,7 +42,7 @@ NoteResult<Restored> Notes::Restore(NoteSlot slot, std::optional<std::string> ba
         if (!IsDamaged(current.message().problem)) return current.message();
         const NoteResult<Recreated> recreated = Recreate(slot, chosen->content);
         if (!recreated) return recreated.message();
-        return Restored{chosen->name, true, recreated->keptAs, chosen->content};
+        return Restored{chosen->name, true, recreated->keptAs, chosen->content, recreated->unconfirmed};
     }
     // Past the backups that hold what the note holds already (the restore before this one, or
     // one cut short after its backup), to the newest that would change it.
@@ -56,15 +56,13 @@ NoteResult<Restored> Notes::Restore(NoteSlot slot, std::optional<std::string> ba
     if (chosen->content == *current) {
         // Written by a restore that was killed before its swap reached the disk, perhaps: this one
         // says it is done only once it is.
-        if (const NoteResult<Done> flushed = Flush(slot); !flushed) return flushed.message();
-        return Restored{chosen->name, false, std::nullopt, chosen->content};
+        return Restored{chosen->name, false, std::nullopt, chosen->content, Flush(slot).unconfirmed};
     }
     // Saved only while the file still holds what was read above, as another program may have
     // written it since.
-    if (const NoteResult<Done> saved = SaveKnowing(slot, chosen->content, *current, read); !saved) {
-        return saved.message();
-    }
-    return Restored{chosen->name, true, std::nullopt, chosen->content};
+    const NoteResult<Saved> saved = SaveKnowing(slot, chosen->content, *current, read);
+    if (!saved) return saved.message();
+    return Restored{chosen->name, true, std::nullopt, chosen->content, saved->unconfirmed};
 }
 
 }  // namespace velmoria

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "NoteMessages.h"
 #include "UnitImage.h"
 
 namespace velmoria {
@@ -17,6 +18,9 @@ struct Restored {
     // What the note's file holds now: the backup's content. A report shows it from here, as the file
     // may already be another program's to hold.
     UnitImage content{};
+    // Why the content put back could not be confirmed on disk, when the system failed to put it
+    // there: the note holds it all the same.
+    std::optional<NoteMessage> unconfirmed = std::nullopt;
 
     friend bool operator==(const Restored&, const Restored&) = default;
 };
