@@ -147,11 +147,20 @@ NoteResult<UnitImage> Notes::Load(NoteSlot slot) { return Read(*folder_, slot, P
 NoteResult<UnitImage> Notes::ReadShared(NoteSlot slot) { return Read(*folder_, slot, Purpose::Look); }
 
 std::optional<UnitImage> Notes::ReadToFollow(NoteSlot slot) {
-    try {
-        NoteResult<UnitImage> image = ReadShared(slot);
-        if (image) return *image;
-    } catch (const FileError&) {
-        // A read that fails is what the next click reports.
+    const auto readOnce = [this, slot]() -> std::optional<UnitImage> {
+        try {
+            NoteResult<UnitImage> image = ReadShared(slot);
+            if (image) return *image;
+        } catch (const FileError&) {
+            // A read that fails is what the next click reports.
+        }
+        return std::nullopt;
+    };
+    std::optional<UnitImage> last = readOnce();
+    for (int read = 1; last && read < kFollowReads; ++read) {
+        std::optional<UnitImage> again = readOnce();
+        if (again == last) return last;
+        last = std::move(again);
     }
     return std::nullopt;
 }

@@ -43,11 +43,15 @@ public:
     // meanwhile: what is read is what the file held at some moment of the read.
     NoteResult<UnitImage> ReadShared(NoteSlot slot);
 
-    // The note as its file holds it now, read as ReadShared reads it, for a window that follows the
-    // file while another program writes it. Nothing when it cannot be read whole (missing, refused,
-    // not 14000 bytes, as while another program is still writing it, or failing to read); no one
-    // asked why.
+    // The note as its file holds it now, for a window that follows the file while another program
+    // writes it: read as ReadShared reads it, again and again until two reads in a row find the same
+    // content, which is what it gives. A program still writing the file, in place or anew, is thus
+    // never taken halfway while it writes on; only one that stops halfway for longer than a read
+    // could be, and its next write is a change to follow again. Nothing when the file cannot be read
+    // whole (missing, refused, not 14000 bytes, as while another program is still writing it, or
+    // failing to read), or when kFollowReads reads find no two alike; no one asked why.
     std::optional<UnitImage> ReadToFollow(NoteSlot slot);
+    static constexpr int kFollowReads = 8;
 
     // Writes `image` as the note's new content, but only while the file still holds `loaded`, the
     // content this program last read from or wrote to it. The new content is written beside the
