@@ -48,6 +48,7 @@ function(velmoria_manifest variable name description)
 endfunction()
 
 velmoria_manifest(VELMORIA_MANIFEST Velmoria "Velmoria: unit flag editor for Dragonknight4" WINDOWS)
+velmoria_manifest(VELMORIA_CLI_MANIFEST velmoria-cli "velmoria-cli: unit flag editor for Dragonknight4 on the command line")
 
 # A program's resources as an object library: its SCRIPT in res/, which ends with Program.rc (the
 # version record and the manifest every program carries), and the other files in res/ that the
