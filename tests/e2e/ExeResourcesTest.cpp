@@ -1,8 +1,9 @@
-// What Velmoria.exe carries: its dialogs as laid out, with the core's captions, its strings, icon,
-// version record and manifest, all Japanese; and that it and velmoria-cli.exe are for the
-// architecture built and need no DLL beside Windows's own. The script writes the style words by
-// name; here they are the numbers they must come to, so that a wrong name shows. The version is the
-// build's own (VelmoriaVersion.h, made from the project's version).
+// What Velmoria.exe carries: its dialogs as laid out, with the core's captions, its strings and
+// icon, all Japanese; what each program the release ships, Velmoria.exe and velmoria-cli.exe, says of
+// itself in its version record and manifest; and that both are for the architecture built and need
+// no DLL beside Windows's own. The script writes the style words by name; here they are the numbers
+// they must come to, so that a wrong name shows. The version is the build's own (VelmoriaVersion.h,
+// made from the project's version).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -26,6 +29,7 @@
 #include "VelmoriaVersion.h"
 #include "WideText.h"
 #include "resource.h"
+#include "support/CaseName.h"
 #include "support/Paths.h"
 
 namespace velmoria::test {
@@ -33,38 +37,75 @@ namespace {
 
 std::filesystem::path EditorExe() { return BuildPath(VELMORIA_EXE); }
 
-// The programs the release ships, with DLLs each must import.
+// The programs the release ships: the DLLs each must import, and what its version record and
+// manifest say of it.
 struct ShippedExe {
-    std::filesystem::path path;
+    std::string_view name;
+    const char* buildPath;
     std::set<std::string> imports;
+    std::wstring_view fileName;     // InternalName and OriginalFilename
+    std::wstring_view description;  // FileDescription
+    std::string_view assemblyName;
+    // Only a program with windows of its own asks for Common Controls 6 and DPI awareness.
+    bool showsWindows;
+
+    std::filesystem::path Path() const { return BuildPath(buildPath); }
 };
 
+void PrintTo(const ShippedExe& exe, std::ostream* out) { *out << exe.name; }
+
 std::vector<ShippedExe> ShippedExes() {
-    return {{EditorExe(), {"kernel32.dll", "user32.dll", "comctl32.dll"}},
-            {BuildPath(VELMORIA_CLI_EXE), {"kernel32.dll"}}};
+    return {{.name = "Editor",
+             .buildPath = VELMORIA_EXE,
+             .imports = {"kernel32.dll", "user32.dll", "comctl32.dll"},
+             .fileName = L"Velmoria.exe",
+             .description = L"Dragonknight4 ユニット フラグ エディタ",
+             .assemblyName = "Velmoria",
+             .showsWindows = true},
+            {.name = "CommandLine",
+             .buildPath = VELMORIA_CLI_EXE,
+             .imports = {"kernel32.dll"},
+             .fileName = L"velmoria-cli.exe",
+             .description = L"Dragonknight4 ユニット フラグ エディタ (コマンドライン)",
+             .assemblyName = "velmoria-cli",
+             .showsWindows = false}};
 }
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 
 std::wstring FromAscii(std::string_view text) { return {text.begin(), text.end()}; }
 
+// A program's file, loaded for its resources only.
+class ResourceModule {
+public:
+    explicit ResourceModule(const std::filesystem::path& exe)
+        : module_(::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+    ~ResourceModule() {
+        if (module_) ::FreeLibrary(module_);
+    }
+    ResourceModule(const ResourceModule&) = delete;
+    ResourceModule& operator=(const ResourceModule&) = delete;
+
+    HMODULE Handle() const { return module_; }
+    // The Japanese resource of that type and id; empty when there is none.
+    std::span<const std::uint8_t> Resource(LPCWSTR type, int id) const {
+        const HRSRC found = ::FindResourceExW(module_, type, MAKEINTRESOURCEW(id), kJapanese);
+        if (!found) return {};
+        const auto* data = static_cast<const std::uint8_t*>(::LockResource(::LoadResource(module_, found)));
+        return {data, ::SizeofResource(module_, found)};
+    }
+
+private:
+    HMODULE module_;
+};
+
 class ExeResources : public testing::Test {
 protected:
-    void SetUp() override {
-        module =
-            ::LoadLibraryExW(EditorExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        ASSERT_NE(module, nullptr);
-    }
-    void TearDown() override { ::FreeLibrary(module); }
+    void SetUp() override { ASSERT_NE(editor_.Handle(), nullptr); }
 
-    std::span<const std::uint8_t> Resource(LPCWSTR type, int id) const {
-        const HRSRC found = ::FindResourceExW(module, type, MAKEINTRESOURCEW(id), kJapanese);
-        if (!found) return {};
-        const auto* data = static_cast<const std::uint8_t*>(::LockResource(::LoadResource(module, found)));
-        return {data, ::SizeofResource(module, found)};
-    }
+    std::span<const std::uint8_t> Resource(LPCWSTR type, int id) const { return editor_.Resource(type, id); }
 
-    HMODULE module = nullptr;
+    ResourceModule editor_{EditorExe()};
 };
 
 // Reads the little-endian fields of a dialog template in order.
@@ -265,7 +306,7 @@ TEST_F(ExeResources, SystemMenuStringsAreJapanese) {
     for (const auto& [id, expected] : strings) {
         EXPECT_FALSE(Resource(RT_STRING, id / 16 + 1).empty()) << id;
         wchar_t text[64] = {};
-        ASSERT_GT(::LoadStringW(module, static_cast<UINT>(id), text, 64), 0) << id;
+        ASSERT_GT(::LoadStringW(editor_.Handle(), static_cast<UINT>(id), text, 64), 0) << id;
         EXPECT_EQ(std::wstring(text), expected);
     }
 }
@@ -287,9 +328,25 @@ TEST_F(ExeResources, IconGroupHoldsTwo24BitImages) {
     EXPECT_EQ(sizes, (std::set<int>{32, 256}));
 }
 
-TEST_F(ExeResources, VersionRecordNamesTheProgram) {
-    EXPECT_FALSE(Resource(RT_VERSION, 1).empty());
-    const std::wstring path = EditorExe().wstring();
+// What each program the release ships says of itself.
+class ProgramRecords : public testing::TestWithParam<ShippedExe> {
+protected:
+    void SetUp() override { ASSERT_NE(program_.Handle(), nullptr) << GetParam().Path(); }
+
+    std::string ManifestText() const {
+        const auto manifest = program_.Resource(RT_MANIFEST, 1);
+        return {manifest.begin(), manifest.end()};
+    }
+
+    ResourceModule program_{GetParam().Path()};
+};
+
+INSTANTIATE_TEST_SUITE_P(ExeResources, ProgramRecords, testing::ValuesIn(ShippedExes()), CaseName<ShippedExe>);
+
+TEST_P(ProgramRecords, VersionRecordNamesTheProgram) {
+    const ShippedExe& exe = GetParam();
+    EXPECT_FALSE(program_.Resource(RT_VERSION, 1).empty());
+    const std::wstring path = exe.Path().wstring();
     std::vector<std::uint8_t> info(::GetFileVersionInfoSizeW(path.c_str(), nullptr));
     ASSERT_FALSE(info.empty());
     ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
@@ -307,8 +364,10 @@ TEST_F(ExeResources, VersionRecordNamesTheProgram) {
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
 
     const std::pair<const wchar_t*, std::wstring> strings[] = {
-        {L"InternalName", L"Velmoria.exe"},
-        {L"OriginalFilename", L"Velmoria.exe"},
+        {L"InternalName", std::wstring(exe.fileName)},
+        {L"OriginalFilename", std::wstring(exe.fileName)},
+        {L"FileDescription", std::wstring(exe.description)},
+        {L"ProductName", L"Velmoria"},
         {L"FileVersion", FromAscii(VELMORIA_VERSION_TEXT)},
         {L"ProductVersion", FromAscii(VELMORIA_VERSION_TEXT)},
         {L"CompanyName", L"Velmoria contributors"},
@@ -326,16 +385,135 @@ TEST_F(ExeResources, VersionRecordNamesTheProgram) {
     EXPECT_EQ(*translation, 0x03A40411u);  // Japanese, code page 932
 }
 
-TEST_F(ExeResources, ManifestAsksForCommonControls6AndDpiAwareness) {
-    const auto manifest = Resource(RT_MANIFEST, 1);
-    const std::string text(manifest.begin(), manifest.end());
-    EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
-    EXPECT_NE(text.find("<dpiAware"), std::string::npos);
-    EXPECT_NE(text.find("asInvoker"), std::string::npos);
+TEST_P(ProgramRecords, ManifestNamesTheProgramAndTheArchitecture) {
     // The one line in which the two architectures' manifests differ.
-    const std::string identity = R"(name="Velmoria" version=")" VELMORIA_VERSION_TEXT
+    const std::string identity = R"(name=")" + std::string(GetParam().assemblyName) +
+                                 R"(" version=")" VELMORIA_VERSION_TEXT
                                  R"(" processorArchitecture=")" VELMORIA_ARCHITECTURE R"(")";
-    EXPECT_NE(text.find(identity), std::string::npos) << identity;
+    EXPECT_NE(ManifestText().find(identity), std::string::npos) << identity;
+}
+
+TEST_P(ProgramRecords, ManifestAsksForCommonControls6OnlyWithWindows) {
+    const bool asks =
+        ManifestText().find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")") != std::string::npos;
+    EXPECT_EQ(asks, GetParam().showsWindows);
+}
+
+// The Windows versions the programs are made for, by the ids their manifests name them with.
+const std::set<std::string> kSupportedWindows = {
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
+};
+
+TEST_P(ProgramRecords, ManifestNamesEachSupportedWindows) {
+    const std::string text = ManifestText();
+    const std::regex supportedOs(R"re(<supportedOS Id="(\{[^"]*\})"/>)re");
+    std::set<std::string> named;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), supportedOs); match != std::sregex_iterator();
+         ++match) {
+        named.insert((*match)[1]);
+    }
+    EXPECT_EQ(named, kSupportedWindows);
+}
+
+// The activation context Windows makes of a program's manifest when it starts the program: the
+// manifest as Windows's own reader understands it.
+class ManifestContext {
+public:
+    explicit ManifestContext(const std::filesystem::path& exe) {
+        const std::wstring source = exe.wstring();
+        ACTCTXW request{};
+        request.cbSize = sizeof(request);
+        request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        request.lpSource = source.c_str();
+        request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+        context_ = ::CreateActCtxW(&request);
+    }
+    ~ManifestContext() {
+        if (Made()) ::ReleaseActCtx(context_);
+    }
+    ManifestContext(const ManifestContext&) = delete;
+    ManifestContext& operator=(const ManifestContext&) = delete;
+
+    bool Made() const { return context_ != INVALID_HANDLE_VALUE; }
+
+    std::optional<ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION> RunLevel() const {
+        ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION level{};
+        if (!::QueryActCtxW(0, context_, nullptr, RunlevelInformationInActivationContext, &level, sizeof(level),
+                            nullptr)) {
+            return std::nullopt;
+        }
+        return level;
+    }
+
+    // How many supported Windows versions Windows read. The elements that follow the count are laid
+    // out as each Windows has it (newer ones add a field), the count is not.
+    std::optional<DWORD> SupportedOsCount() const {
+        SIZE_T size = 0;
+        ::QueryActCtxW(0, context_, nullptr, CompatibilityInformationInActivationContext, nullptr, 0, &size);
+        std::vector<std::uint8_t> information(std::max<SIZE_T>(size, sizeof(DWORD)));
+        if (!::QueryActCtxW(0, context_, nullptr, CompatibilityInformationInActivationContext, information.data(),
+                            information.size(), nullptr)) {
+            return std::nullopt;
+        }
+        DWORD count = 0;
+        std::memcpy(&count, information.data(), sizeof(count));
+        return count;
+    }
+
+    // A setting of the manifest's windowsSettings, by its namespace and name; none when it has none.
+    std::optional<std::wstring> Setting(const wchar_t* space, const wchar_t* name) const {
+        wchar_t value[64] = {};
+        if (!::QueryActCtxSettingsW(0, context_, space, name, value, std::size(value), nullptr)) return std::nullopt;
+        return value;
+    }
+
+private:
+    HANDLE context_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_P(ProgramRecords, WindowsReadsTheManifest) {
+    const ManifestContext context(GetParam().Path());
+    ASSERT_TRUE(context.Made()) << "error " << ::GetLastError();
+
+    // As the user who started it: a 32-bit program that asks for no level has its writes into Program
+    // Files sent to the user's VirtualStore.
+    const auto level = context.RunLevel();
+    ASSERT_TRUE(level.has_value());
+    EXPECT_EQ(level->RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+    EXPECT_EQ(level->UiAccess, 0u);
+
+    // Each id the text names, read as one: none lost to a misspelt element or namespace.
+    EXPECT_EQ(context.SupportedOsCount(), kSupportedWindows.size());
+}
+
+// The windowsSettings each program's manifest gives, by namespace and name; those only with windows
+// are none of a console program's.
+struct ExpectedSetting {
+    const wchar_t* space;
+    const wchar_t* name;
+    const wchar_t* value;
+    bool onlyWithWindows;
+};
+constexpr const wchar_t* kSettings2005 = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+constexpr const wchar_t* kSettings2016 = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+constexpr ExpectedSetting kExpectedSettings[] = {
+    {kSettings2016, L"longPathAware", L"true", false},
+    {kSettings2005, L"dpiAware", L"true", true},
+    {kSettings2016, L"dpiAwareness", L"system", true},
+};
+
+TEST_P(ProgramRecords, WindowsReadsTheSettings) {
+    const ManifestContext context(GetParam().Path());
+    ASSERT_TRUE(context.Made()) << "error " << ::GetLastError();
+    for (const ExpectedSetting& setting : kExpectedSettings) {
+        const std::optional<std::wstring> expected = !setting.onlyWithWindows || GetParam().showsWindows
+                                                         ? std::optional<std::wstring>(setting.value)
+                                                         : std::nullopt;
+        EXPECT_EQ(context.Setting(setting.space, setting.name), expected) << Narrow(setting.name);
+    }
 }
 
 // What the PE headers of an executable say about the machine and the Windows it is for, and the DLLs
@@ -419,9 +597,9 @@ TEST(ExeHeaders, AreForTheArchitectureBuilt) {
     const auto built = std::ranges::find(kArchitectures, std::string_view(VELMORIA_ARCHITECTURE), &Architecture::name);
     ASSERT_NE(built, kArchitectures.end()) << VELMORIA_ARCHITECTURE;
     for (const ShippedExe& exe : ShippedExes()) {
-        const PeFacts pe = ReadPe(exe.path);
-        EXPECT_EQ(pe.machine, built->machine) << exe.path;
-        EXPECT_EQ(pe.optionalMagic, built->optionalMagic) << exe.path;
+        const PeFacts pe = ReadPe(exe.Path());
+        EXPECT_EQ(pe.machine, built->machine) << exe.name;
+        EXPECT_EQ(pe.optionalMagic, built->optionalMagic) << exe.name;
     }
 }
 
@@ -429,9 +607,9 @@ TEST(ExeHeaders, AreForTheArchitectureBuilt) {
 // oldest Windows the headers were used for is also the oldest that starts the program.
 TEST(ExeHeaders, AskForTheWindowsTheHeadersTarget) {
     for (const ShippedExe& exe : ShippedExes()) {
-        const PeFacts pe = ReadPe(exe.path);
-        EXPECT_EQ(pe.subsystemMajor, _WIN32_WINNT >> 8) << exe.path;
-        EXPECT_EQ(pe.subsystemMinor, _WIN32_WINNT & 0xFF) << exe.path;
+        const PeFacts pe = ReadPe(exe.Path());
+        EXPECT_EQ(pe.subsystemMajor, _WIN32_WINNT >> 8) << exe.name;
+        EXPECT_EQ(pe.subsystemMinor, _WIN32_WINNT & 0xFF) << exe.name;
     }
 }
 
@@ -439,10 +617,10 @@ TEST(ExeImports, OnlyWindowsOwnDlls) {
     const std::set<std::string> windowsOwn = WindowsOwnDlls();
     ASSERT_TRUE(windowsOwn.count("kernel32.dll")) << "the list " VELMORIA_WINDOWS_DLLS " was not read";
     for (const ShippedExe& exe : ShippedExes()) {
-        const std::set<std::string> imported = ReadPe(exe.path).importedDlls;
-        for (const std::string& dll : exe.imports) EXPECT_TRUE(imported.count(dll)) << exe.path << " lacks " << dll;
+        const std::set<std::string> imported = ReadPe(exe.Path()).importedDlls;
+        for (const std::string& dll : exe.imports) EXPECT_TRUE(imported.count(dll)) << exe.name << " lacks " << dll;
         for (const std::string& dll : imported) {
-            EXPECT_TRUE(windowsOwn.count(dll)) << exe.path << ": " << dll << " is not part of Windows";
+            EXPECT_TRUE(windowsOwn.count(dll)) << exe.name << ": " << dll << " is not part of Windows";
         }
     }
 }
