@@ -93,12 +93,22 @@ NoteReport ReportOfRead(NoteSlot note, std::string file, const NoteResult<UnitIm
     return read ? ReportOf(note, std::move(file), *read) : FailedReport(note, std::move(file), read.message().text);
 }
 
+// The note, or why it cannot be shown: a read that fails after the open is that note's failure,
+// reported in its place as a missing file is, so that the notes before and after it are shown.
+NoteResult<UnitImage> LoadToShow(Notes& notes, NoteSlot note) {
+    try {
+        return notes.Load(note);
+    } catch (const FileError& error) {
+        return ReadFailedMessage(DescribeFileError(error));
+    }
+}
+
 // Reads each note asked for and shows its corps; a note that cannot be read is reported and the
 // others are still shown. A folder that cannot be entered fails every note, each with its report.
 ExitStatus RunShow(const Arguments& arguments, NoteResult<Notes>& notes, const Streams& streams) {
     std::vector<NoteReport> reports;
     for (NoteSlot note : NotesAsked(arguments)) {
-        const NoteResult<UnitImage> read = notes ? notes->Load(note) : NoteResult<UnitImage>(notes.message());
+        const NoteResult<UnitImage> read = notes ? LoadToShow(*notes, note) : NoteResult<UnitImage>(notes.message());
         reports.push_back(ReportOfRead(note, NoteFileName(note), read));
     }
     return ShowReports(reports, "notes", arguments.json, streams);

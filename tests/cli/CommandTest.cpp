@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "CliFixture.h"
 #include "support/UserTexts.h"
 #include "FileError.h"
@@ -116,6 +118,44 @@ TEST_F(FiveNotes, FileErrorAfterTheOpenIsReportedWithItsKindAndPath) {
         EXPECT_EQ(RunCli(line, fs), (Outcome{1, "", expected}));
         ExpectUntouched();
     }
+}
+
+// A note whose read fails after the open is that note's failure alone: show and backups still give
+// every other note, the ones before it and after it, and report it in its place.
+TEST_F(FiveNotes, NoteThatFailsToReadLeavesTheOthersShown) {
+    const std::string failing = velmoria::test::Utf8FromPath(folder.At("UNIT2.DAT"));
+    velmoria::test::FaultyFileSystem fs(velmoria::test::FaultStep::ReadNote, [&](const std::string& path) {
+        if (path == failing) velmoria::test::Throws(FileErrorKind::HardIO)(path);
+    });
+    const std::string error = velmoria::test::HardIOReason(failing);
+
+    const Outcome shown = RunCli({"show", "--dir", folder.path()}, fs);
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.err, ErrorLines({error}));
+    std::string others;
+    for (NoteSlot note : {0, 1, 3, 4}) {
+        others +=
+            (others.empty() ? "" : "\n") + RunCli({"show", "--dir", folder.path(), "--note", std::to_string(note)}).out;
+    }
+    EXPECT_EQ(shown.out, others);
+
+    const Outcome json = RunCli({"show", "--json", "--dir", folder.path()}, fs);
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, ErrorLines({error}));
+    const nlohmann::json notes = nlohmann::json::parse(json.out).at("notes");
+    ASSERT_EQ(notes.size(), 5u);
+    EXPECT_EQ(notes.at(2).at("error").get<std::string>(), error);
+    for (int note : {0, 1, 3, 4}) EXPECT_TRUE(notes.at(note).contains("corps")) << note;
+
+    // Its backups are listed all the same, without how they differ from it.
+    ASSERT_EQ(RunCli({"set", "--dir", folder.path(), "--note", "2", "all.air=on"}).status, 0);
+    const Outcome backups = RunCli({"backups", "--json", "--dir", folder.path(), "--note", "2"}, fs);
+    EXPECT_EQ(backups.status, 1);
+    EXPECT_EQ(backups.err, ErrorLines({error}));
+    const nlohmann::json listed = nlohmann::json::parse(backups.out).at("backups");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.at(0).at("file").get<std::string>(), folder.Entries(velmoria::test::kBackups).at(0));
+    EXPECT_TRUE(listed.at(0).at("difference").is_null());
 }
 
 // Whatever the program did not foresee ends it with one line on standard error and status 3, never

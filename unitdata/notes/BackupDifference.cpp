@@ -69,12 +69,22 @@ NoteResult<UnitImage> Notes::ReadToCompare(const BackupFile& backup) {
     }
 }
 
+// The note's file as CompareBackups reads it: a read that fails after the open is the note's own
+// problem, as a missing file is, and its backups are listed all the same.
+NoteResult<UnitImage> Notes::ReadNoteToCompare(NoteSlot slot) {
+    try {
+        return ReadShared(slot);
+    } catch (const FileError& error) {
+        return ReadFailedMessage(DescribeFileError(error));
+    }
+}
+
 NoteResult<NoteBackups> Notes::CompareBackups(NoteSlot slot) {
     const NoteResult<std::vector<BackupFile>> listed = ListBackups(slot);
     if (!listed) return listed.message();
     NoteBackups compared;
     if (listed->empty()) return compared;
-    const NoteResult<UnitImage> note = ReadShared(slot);
+    const NoteResult<UnitImage> note = ReadNoteToCompare(slot);
     if (!note) compared.noteUnreadable = note.message();
     for (auto backup = listed->rbegin(); backup != listed->rend(); ++backup) {
         ComparedBackup entry{*backup, std::nullopt, ReadToCompare(*backup)};

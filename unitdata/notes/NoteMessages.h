@@ -27,7 +27,8 @@ enum class NoteProblem {
     BackupOfOtherNote,  // a restore was given a name that is no backup of that note
     BackupWrongSize,    // a backup whose length is not 14000 bytes
     BackupNotAFile,     // a restore was given the name of a folder, a pipe or a device
-    ReadFailed,         // a backup being compared failed to read after it was opened (a FileError)
+    ReadFailed,         // a file failed to read after it was opened (a FileError), where that is the file's
+                        // own problem: a backup or a note being compared, a note being shown
 };
 
 struct NoteMessage {

@@ -73,9 +73,10 @@ public:
 
     // The note's backups, newest first, each read once and compared with the note's file. A note
     // without backups gives an empty list, and its file is not read. Refused when the backup folder
-    // cannot be entered or read; the note's own problem goes in noteUnreadable. The note's file is
-    // read as ReadShared reads it, so that a comparison never stands in the way of the game writing
-    // it; a read of it that fails after it was opened is thrown as FileError, as in every load.
+    // cannot be entered or read; the note's own problem goes in noteUnreadable, a read of its file
+    // that fails after the open too, as the backups are what such a file is restored from. The
+    // note's file is read as ReadShared reads it, so that a comparison never stands in the way of
+    // the game writing it.
     NoteResult<NoteBackups> CompareBackups(NoteSlot slot);
 
     // Puts a backup back into the note's file through the same safe save as any other, so the
@@ -114,6 +115,8 @@ private:
     // A backup read as CompareBackups reads it: a read that fails after the open is the backup's
     // own problem, not the comparison's.
     NoteResult<UnitImage> ReadToCompare(const BackupFile& backup);
+    // The note's file read as CompareBackups reads it, its failure after the open its own problem too.
+    NoteResult<UnitImage> ReadNoteToCompare(NoteSlot slot);
 
     Environment environment_;
     std::unique_ptr<GameFolder> folder_;
