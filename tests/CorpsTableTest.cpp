@@ -145,6 +145,21 @@ TEST(ShownFlags, GoIntoEveryUnitOfEachCorpsAndReadBack) {
     }
 }
 
+// When the note's file changes under the window, each box the player set by hand keeps the player's
+// choice, whatever the file now holds there, the same flag or another; every box the player left
+// shows the file's new flag.
+TEST(ShownFlags, KeepThePlayersChoicesOverTheFilesNewFlags) {
+    const CorpsFlagSet chosen = {{{false, false}, {true, true}, {true, false}, {false, false}}};
+    const CorpsFlagSet shown = {{{false, true}, {true, false}, {true, true}, {true, false}}};
+    const CorpsFlagSet now = {{{true, true}, {false, true}, {true, false}, {false, false}}};
+    // 剣士隊: both left, the game set 対地. 騎馬隊: the player ticked 対地 and unticked 航空, which the
+    // game leaves unticked and ticked. ドラゴンナイト: the player's 対地, which the game ticked too, and
+    // 航空 left to the game. 工作隊: both left, the game cleared 対地.
+    const CorpsFlagSet kept = {{{true, true}, {true, false}, {true, false}, {false, false}}};
+    EXPECT_EQ(KeepChoices(chosen, shown, now), kept);
+    EXPECT_EQ(KeepChoices({}, shown, now), now);
+}
+
 #ifdef VELMORIA_PYTHON
 // tools/make_sample_game.py writes the sample game's unit files with its own copy of the layout.
 TEST(CorpsTable, SampleGameScriptHasTheSameLayout) {

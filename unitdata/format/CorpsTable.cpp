@@ -62,4 +62,15 @@ void WriteShownFlags(UnitImage& image, const CorpsFlagSet& flags) {
     for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, flags[CorpsIndex(corps)]);
 }
 
+CorpsFlagSet KeepChoices(const CorpsFlagSet& chosen, const CorpsFlagSet& shown, const CorpsFlagSet& now) {
+    CorpsFlagSet kept = now;
+    for (Corps corps : kAllCorps) {
+        const std::size_t at = CorpsIndex(corps);
+        for (const FlagInfo& flag : kFlagTable) {
+            if (chosen[at].*flag.member) kept[at].*flag.member = shown[at].*flag.member;
+        }
+    }
+    return kept;
+}
+
 }  // namespace velmoria

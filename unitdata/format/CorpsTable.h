@@ -94,4 +94,9 @@ CorpsFlagSet ReadShownFlags(const UnitImage& image);
 // The rule every save follows: each corps's flags go into every one of its units.
 void WriteShownFlags(UnitImage& image, const CorpsFlagSet& flags);
 
+// What the window shows when the note's file changes under it: each flag the player set by hand
+// since the note was last loaded or saved (true in `chosen`) keeps the player's choice, as `shown`
+// has it, whatever the file holds now; every other flag is the one `now` holds.
+CorpsFlagSet KeepChoices(const CorpsFlagSet& chosen, const CorpsFlagSet& shown, const CorpsFlagSet& now);
+
 }  // namespace velmoria
