@@ -17,9 +17,6 @@ namespace {
 
 constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
 
-// Posted by the folder watch when a backup or a unit file changed.
-constexpr UINT kFolderChanged = WM_APP + 1;
-
 }  // namespace
 
 const std::array<CommandEntry<CBackupsDlg>, 2> CBackupsDlg::kCommandMap = {{
@@ -33,7 +30,7 @@ const std::array<NotifyEntry<CBackupsDlg>, 2> CBackupsDlg::kNotifyMap = {{
 }};
 
 const std::array<AppMessageEntry<CBackupsDlg>, 1> CBackupsDlg::kAppMessageMap = {{
-    {kFolderChanged, &CBackupsDlg::OnFolderChanged},
+    {kFolderChangedMessage, &CBackupsDlg::OnFolderChanged},
 }};
 
 CBackupsDlg::CBackupsDlg(velmoria::Notes& notes, std::string programFolder, NoteSlot note, ShowMessage showMessage,
@@ -64,11 +61,22 @@ BOOL CBackupsDlg::OnInitDialog() {
                 reinterpret_cast<LPARAM>(m_noteBox.GetSafeHwnd()));
     // The backups are what the dialog is for: the arrow keys choose among them from the start.
     m_backupList.SetFocus();
-    // The list follows the folders as the main window follows its note (its OnInitDialog says why
-    // so): a backup another program makes or removes shows or leaves, and a note file written
-    // anew is compared again.
-    m_folderWatch.Start(m_hWnd, kFolderChanged, velmoria::Widen(m_programFolder), true);
+    WatchFolders();
     return FALSE;
+}
+
+// The list follows the folders as the main window follows its note (CUnitEditorDlg says why so): a
+// backup another program makes or removes shows or leaves, and a note file written anew is compared
+// again. A watch the system ended is tried again, and the list read again, when the dialog is next
+// activated.
+void CBackupsDlg::WatchFolders() {
+    m_folderWatch.Start(m_hWnd, kFolderChangedMessage, velmoria::Widen(m_programFolder), true);
+}
+
+void CBackupsDlg::OnActivate(UINT state) {
+    if (state == WA_INACTIVE || m_folderWatch.Watching()) return;
+    WatchFolders();
+    OnFolderChanged();
 }
 
 void CBackupsDlg::AddColumns() const {

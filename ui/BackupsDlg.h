@@ -35,6 +35,7 @@ protected:
     BOOL OnInitDialog() override;
     bool OnCommand(UINT id, UINT code) override;
     bool OnNotify(NMHDR* header, LRESULT* result) override;
+    void OnActivate(UINT state) override;
     void OnDestroy() override { m_folderWatch.Stop(); }
     bool OnAppMessage(UINT message) override;
 
@@ -45,6 +46,7 @@ private:
     void OnRowChange(NMHDR* header, LRESULT* result);
     void OnFolderChanged();
 
+    void WatchFolders();
     void AddColumns() const;
     void FitColumns() const;
     void UpdateRestoreButton() const;

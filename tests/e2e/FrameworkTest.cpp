@@ -2,7 +2,8 @@
 // application's ReportException and the dialog runs on, unless it was its initialisation, which
 // ends the dialog before it shows; a dialog that cannot be made throws from
 // DoModal, and start-up then reports it and ends with a non-zero status; a folder watch tells its
-// dialog, through the dialog's own message, that a file in the folder was written.
+// dialog, through the dialog's own message, that a file in the folder was written, tries a refused
+// post again, and says so when the system stops watching.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "framework/CFolderWatch.h"
 #include "framework/CWinApp.h"
 #include "support/CaseName.h"
+#include "support/ImportHook.h"
 
 namespace velmoria::test {
 namespace {
@@ -163,7 +165,7 @@ TEST(DoModal, ADialogWhoseInitialisationThrewIsReportedAndNeverShown) {
     EXPECT_EQ(Describe(app.reports[0]), "std::exception: controls missing");
 }
 
-constexpr UINT kFolderChanged = WM_APP + 1;
+constexpr UINT kFolderChanged = kFolderChangedMessage;
 constexpr UINT_PTR kGiveUpTimer = 1;
 constexpr INT_PTR kGaveUp = -2;
 
@@ -217,7 +219,130 @@ TEST_F(FolderWatchTest, PostsTheDialogsMessageWhenAFileIsWritten) {
 TEST_F(FolderWatchTest, CannotWatchAFolderThatIsNotThere) {
     CFolderWatch watch;
     EXPECT_FALSE(watch.Start(nullptr, kFolderChanged, (folder / "not-there").wstring(), false));
+    EXPECT_FALSE(watch.Watching());
 }
+
+// A window of this thread's, for a watch to post to; the test takes what arrives from its queue.
+class PostedTo {
+public:
+    PostedTo()
+        : window_(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+    ~PostedTo() { ::DestroyWindow(window_); }
+    PostedTo(const PostedTo&) = delete;
+    PostedTo& operator=(const PostedTo&) = delete;
+
+    HWND window() const { return window_; }
+    // Whether the watch's message arrives, waiting for it far longer than it ever takes.
+    bool Receives() const {
+        const ULONGLONG giveUpAt = ::GetTickCount64() + 15000;
+        MSG message{};
+        while (::GetTickCount64() < giveUpAt) {
+            if (::PeekMessageW(&message, window_, kFolderChanged, kFolderChanged, PM_REMOVE)) return true;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
+        }
+        return false;
+    }
+
+private:
+    HWND window_;
+};
+
+// The system's own function, not this program's import of it, which a hook may have replaced.
+template <class Function>
+Function SystemFunction(const wchar_t* library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(library), name)));
+}
+
+// The first call a watch's thread makes of a hooked function fails, as the system may make it fail;
+// the test's own thread's calls go through.
+DWORD testThread = 0;
+bool failed = false;
+bool FailsNow() {
+    if (failed || ::GetCurrentThreadId() == testThread) return false;
+    failed = true;
+    return true;
+}
+
+BOOL WINAPI PostFailingOnce(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (FailsNow()) {
+        ::SetLastError(ERROR_NOT_ENOUGH_QUOTA);  // the window's queue is full
+        return FALSE;
+    }
+    return SystemFunction<decltype(&::PostMessageW)>(L"user32.dll", "PostMessageW")(window, message, wParam, lParam);
+}
+
+BOOL WINAPI RearmFailingOnce(HANDLE change) {
+    if (FailsNow()) {
+        ::SetLastError(ERROR_NETNAME_DELETED);
+        return FALSE;
+    }
+    return SystemFunction<decltype(&::FindNextChangeNotification)>(L"kernel32.dll",
+                                                                   "FindNextChangeNotification")(change);
+}
+
+DWORD WINAPI WaitFailingOnce(DWORD count, const HANDLE* handles, BOOL all, DWORD milliseconds) {
+    if (FailsNow()) {
+        ::SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return SystemFunction<decltype(&::WaitForMultipleObjects)>(L"kernel32.dll", "WaitForMultipleObjects")(
+        count, handles, all, milliseconds);
+}
+
+class FailingWatchTest : public FolderWatchTest {
+protected:
+    void SetUp() override {
+        FolderWatchTest::SetUp();
+        testThread = ::GetCurrentThreadId();
+        failed = false;
+    }
+    void Write() const { std::ofstream(folder / "UNIT1.DAT", std::ios::binary) << "written"; }
+};
+
+// A post the system refuses is tried again, so that the window hears of the change all the same.
+TEST_F(FailingWatchTest, PostTheSystemRefusesIsTriedAgain) {
+    const ImportHook hook("PostMessageW", reinterpret_cast<void*>(&PostFailingOnce));
+    PostedTo target;
+    CFolderWatch watch;
+    ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
+    Write();
+    EXPECT_TRUE(target.Receives());
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(watch.Watching());
+}
+
+// A watch the system stops, as it rearms or as it waits, posts once more and is no longer Watching;
+// started again, it watches again.
+struct Stopping {
+    const char* name;
+    const char* function;
+    void* replacement;
+};
+
+class StoppedWatchTest : public FailingWatchTest, public testing::WithParamInterface<Stopping> {};
+
+TEST_P(StoppedWatchTest, SaysSoAndWatchesAgainOnceStarted) {
+    const ImportHook hook(GetParam().function, GetParam().replacement);
+    PostedTo target;
+    CFolderWatch watch;
+    ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
+    Write();
+    EXPECT_TRUE(target.Receives());
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(watch.Watching());
+
+    ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
+    EXPECT_TRUE(watch.Watching());
+    Write();
+    EXPECT_TRUE(target.Receives());
+    EXPECT_TRUE(watch.Watching());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StoppedWatchTest,
+    testing::Values(Stopping{"Rearm", "FindNextChangeNotification", reinterpret_cast<void*>(&RearmFailingOnce)},
+                    Stopping{"Wait", "WaitForMultipleObjects", reinterpret_cast<void*>(&WaitFailingOnce)}),
+    CaseName<Stopping>);
 
 }  // namespace
 }  // namespace velmoria::test

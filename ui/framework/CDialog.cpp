@@ -105,6 +105,9 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam));
             return FALSE;
+        case WM_ENABLE:
+            OnEnable(wParam != FALSE);
+            return FALSE;
         case WM_DESTROY:
             OnDestroy();
             return FALSE;

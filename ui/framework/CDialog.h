@@ -31,6 +31,8 @@ protected:
     virtual HICON OnQueryDragIcon() { return nullptr; }
     // `state` is WA_ACTIVE, WA_CLICKACTIVE or WA_INACTIVE; the dialog's own handling follows.
     virtual void OnActivate(UINT /*state*/) {}
+    // The window was disabled or enabled again, as a box or dialog it owns opens over it and closes.
+    virtual void OnEnable(bool /*enabled*/) {}
     // The window is going: what works for it (a thread posting to it) stops here.
     virtual void OnDestroy() {}
     // A message of the dialog's own, from WM_APP up, such as one a thread of its posts.

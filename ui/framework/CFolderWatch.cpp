@@ -5,6 +5,9 @@ namespace {
 constexpr DWORD kChangesWatched = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
                                   FILE_NOTIFY_CHANGE_LAST_WRITE;
 
+// How long a refused post waits before it is tried again.
+constexpr DWORD kPostRetryMs = 50;
+
 }  // namespace
 
 bool CFolderWatch::Start(HWND target, UINT message, const std::wstring& folder, bool subtree) {
@@ -15,6 +18,7 @@ bool CFolderWatch::Start(HWND target, UINT message, const std::wstring& folder, 
     m_change = ::FindFirstChangeNotificationW(folder.c_str(), subtree, kChangesWatched);
     if (m_change == INVALID_HANDLE_VALUE) return false;
     m_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_watching.store(true);
     if (m_stop) m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
     if (m_thread) return true;
     Stop();
@@ -28,6 +32,7 @@ void CFolderWatch::Stop() {
         ::CloseHandle(m_thread);
         m_thread = nullptr;
     }
+    m_watching.store(false);
     if (m_stop) ::CloseHandle(m_stop);
     m_stop = nullptr;
     if (m_change != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(m_change);
@@ -42,10 +47,22 @@ DWORD WINAPI CFolderWatch::Run(LPVOID watch) {
 void CFolderWatch::Watch() {
     const HANDLE waits[] = {m_stop, m_change};
     for (;;) {
-        if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+        const DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (woke == WAIT_OBJECT_0) return;
         // Armed again before the window is told, so that a change made while it looks is not missed:
         // it posts again once the window has taken this message.
-        if (!::FindNextChangeNotification(m_change)) return;
-        if (!m_posted.exchange(true)) ::PostMessageW(m_target, m_message, 0, 0);
+        const bool armed = woke == WAIT_OBJECT_0 + 1 && ::FindNextChangeNotification(m_change);
+        // A watch that can go on no longer says so before its last post: whatever changed meanwhile
+        // is then the window's to find, as is that nothing tells it of changes any more.
+        if (!armed) m_watching.store(false);
+        if (!Post() || !armed) return;
     }
+}
+
+bool CFolderWatch::Post() {
+    if (m_posted.exchange(true)) return true;
+    while (!::PostMessageW(m_target, m_message, 0, 0)) {
+        if (::WaitForSingleObject(m_stop, kPostRetryMs) != WAIT_TIMEOUT) return false;
+    }
+    return true;
 }

@@ -5,11 +5,17 @@
 #include <atomic>
 #include <string>
 
+// The message a folder watch posts, by default; a window watching two folders gives one another.
+inline constexpr UINT kFolderChangedMessage = WM_APP + 1;
+
 // Tells a window that something in a folder changed (a file written, grown, cut, made, removed or
 // renamed) by posting it a message of its own. A thread waits on the system's change notification
 // and a stop event, so that nothing runs while nothing changes. One message is posted until the
 // window takes it (Acknowledge), however many changes come meanwhile: a burst of writes costs the
-// window one look, not one each.
+// window one look, not one each. A post the system refuses (the window's queue full) is tried again
+// until it goes through. Should the system stop watching (the folder gone, a network share cut
+// off), the watch posts once more and ends: the window, looking, finds it no longer Watching, and
+// may Start it again.
 class CFolderWatch {
 public:
     CFolderWatch() = default;
@@ -24,10 +30,15 @@ public:
     void Stop();
     // The window took the message and is about to look: a change from now on posts another.
     void Acknowledge() { m_posted.store(false); }
+    // Whether changes are still being watched: false before Start, after Stop, and once the system
+    // stopped watching.
+    bool Watching() const { return m_watching.load(); }
 
 private:
     static DWORD WINAPI Run(LPVOID watch);
     void Watch();
+    // Posts the message unless one is waiting; false when the watch was stopped before it went.
+    bool Post();
 
     HWND m_target = nullptr;
     UINT m_message = 0;
@@ -35,4 +46,5 @@ private:
     HANDLE m_stop = nullptr;
     HANDLE m_thread = nullptr;
     std::atomic<bool> m_posted{false};
+    std::atomic<bool> m_watching{false};
 };

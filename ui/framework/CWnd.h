@@ -30,6 +30,8 @@ public:
     }
     bool IsIconic() const { return ::IsIconic(m_hWnd) != FALSE; }
     void EnableWindow(bool enable) const { ::EnableWindow(m_hWnd, enable); }
+    // False while disabled, as a window is while a box or dialog it owns is open over it.
+    bool IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd) != FALSE; }
     void SetFocus() const { ::SetFocus(m_hWnd); }
     bool HasFocus() const { return ::GetFocus() == m_hWnd; }
 
