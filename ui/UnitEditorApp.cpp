@@ -39,6 +39,7 @@ BOOL CUnitEditorApp::InitInstance() {
     CUnitEditorDlg dialog(*notes, programFolder, showMessage);
     m_pMainWnd = &dialog;
     dialog.DoModal();
+    m_started = true;
     // The dialog was the whole run; AfxWinMain goes on to ExitInstance whatever this says.
     return FALSE;
 }

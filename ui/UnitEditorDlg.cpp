@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "BackupsDlg.h"
 #include "CorpsControls.h"
+#include "FollowTurns.h"
 #include "NoteTexts.h"
 #include "UnitEditorTexts.h"
 #include "WideText.h"
@@ -33,9 +34,6 @@ constexpr std::array<SystemMenuEntry, 2> kSystemMenuEntries = {{
     {IDS_ABOUT_MENU, IDM_SHOW_ABOUT},
 }};
 
-// Posted by the folder watch when something in the unit files' folder changed.
-constexpr UINT kFolderChanged = WM_APP + 1;
-
 }  // namespace
 
 const std::array<CommandEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kCommandMap = {{
@@ -52,7 +50,7 @@ const std::array<SysCommandEntry<CUnitEditorDlg>, 2> CUnitEditorDlg::kSysCommand
 }};
 
 const std::array<AppMessageEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kAppMessageMap = {{
-    {kFolderChanged, &CUnitEditorDlg::OnFolderChanged},
+    {kFolderChangedMessage, &CUnitEditorDlg::OnFolderChanged},
 }};
 
 CUnitEditorDlg::CUnitEditorDlg(velmoria::Notes& notes, std::string programFolder, ShowMessage showMessage)
@@ -83,13 +81,23 @@ BOOL CUnitEditorDlg::OnInitDialog() {
     SetWindowText(std::wstring(UnitEditorTexts::kTitle));
     ApplyControlFont();
     FillNoteList();
-    // The note shown follows its file, which the game beside the window writes when it saves. The
-    // system tells a thread of the watch when the folder changes, and the window then reads the
-    // note on its own thread: nothing runs, and no file is read, while nothing changes. Where the
-    // system cannot watch the folder (some network shares), the note is read again each time the
-    // window is activated, which it also is as the player comes back from the game.
-    m_folderWatch.Start(m_hWnd, kFolderChanged, velmoria::Widen(m_programFolder), false);
+    WatchProgramFolder();
     return TRUE;
+}
+
+// The note shown follows its file, which the game beside the window writes when it saves. The
+// system tells a thread of the watch when the folder changes, and the window then reads the note on
+// its own thread: nothing runs, and no file is read, while nothing changes. Where the system cannot
+// watch the folder (some network shares), or stops watching it, the note is read again each time
+// the window is activated, which it also is as the player comes back from the game, and the watch
+// is tried again then.
+void CUnitEditorDlg::WatchProgramFolder() {
+    m_folderWatch.Start(m_hWnd, kFolderChangedMessage, velmoria::Widen(m_programFolder), false);
+}
+
+void CUnitEditorDlg::OnDestroy() {
+    m_folderWatch.Stop();
+    ::RemovePropW(m_hWnd, kFollowTurnsProperty);
 }
 
 // An entry whose text cannot be loaded is left out; so is the separator when all are.
@@ -129,7 +137,20 @@ void CUnitEditorDlg::FillNoteList() const {
 }
 
 bool CUnitEditorDlg::OnCommand(UINT id, UINT code) {
+    if (code == BN_CLICKED) NoteChoice(id);
     return RouteCommand<CUnitEditorDlg>(*this, kCommandMap, id, code) || CDialog::OnCommand(id, code);
+}
+
+// A check box the player clicks (or toggles with the space bar) holds the player's choice until the
+// next click on a note or save, whatever the game writes meanwhile.
+void CUnitEditorDlg::NoteChoice(UINT id) {
+    for (Corps corps : kAllCorps) {
+        for (const FlagInfo& flag : kFlagTable) {
+            if (kCorpsControls[CorpsIndex(corps)].boxes[FlagIndex(flag.flag)] == static_cast<int>(id)) {
+                m_chosen[CorpsIndex(corps)].*flag.member = true;
+            }
+        }
+    }
 }
 
 bool CUnitEditorDlg::OnNotify(NMHDR* header, LRESULT* result) {
@@ -146,6 +167,7 @@ void CUnitEditorDlg::OnNoteClick(NMHDR*, LRESULT* result) {
 void CUnitEditorDlg::LoadNote() {
     // The boxes show a note's flags only while its data is loaded, also if the load throws.
     m_onDisk.reset();
+    m_chosen = {};
     ClearCorpsFlags();
     const velmoria::NoteResult<velmoria::UnitImage> loaded = m_notes.Load(m_slot);
     if (!loaded) {
@@ -154,7 +176,7 @@ void CUnitEditorDlg::LoadNote() {
     }
     m_image = *loaded;
     m_onDisk = m_image;
-    ShowCorpsFlags();
+    ShowCorpsFlags(velmoria::ReadShownFlags(m_image));
 }
 
 void CUnitEditorDlg::OnChange() {
@@ -170,11 +192,11 @@ void CUnitEditorDlg::OnChange() {
     }
     // In place, even when it could not be confirmed on disk: the next change saves over it.
     m_onDisk = m_image;
+    m_chosen = {};
     if (saved->unconfirmed) m_showMessage(*saved->unconfirmed);
 }
 
-void CUnitEditorDlg::ShowCorpsFlags() const {
-    const velmoria::CorpsFlagSet shown = velmoria::ReadShownFlags(m_image);
+void CUnitEditorDlg::ShowCorpsFlags(const velmoria::CorpsFlagSet& shown) const {
     for (Corps corps : kAllCorps) {
         const CorpsFlags& flags = shown[CorpsIndex(corps)];
         for (const FlagInfo& flag : kFlagTable) {
@@ -207,7 +229,14 @@ bool CUnitEditorDlg::OnAppMessage(UINT message) {
 }
 
 void CUnitEditorDlg::OnActivate(UINT state) {
-    if (state != WA_INACTIVE) FollowShownNote();
+    if (state == WA_INACTIVE) return;
+    if (!m_folderWatch.Watching()) WatchProgramFolder();
+    FollowShownNote();
+}
+
+// A box or dialog over the window has closed: what changed while it was open is followed now.
+void CUnitEditorDlg::OnEnable(bool enabled) {
+    if (enabled && m_followWaits) FollowShownNote();
 }
 
 void CUnitEditorDlg::OnFolderChanged() {
@@ -216,17 +245,33 @@ void CUnitEditorDlg::OnFolderChanged() {
 }
 
 // When the file of the note shown holds something else than the window loaded, what it holds now
-// is loaded instead, and the boxes show its flags, as a click on the note would, but with no box:
-// nobody asked. Boxes toggled and not saved take the file's flags, as after a click. A file that
-// cannot be read whole now (being written, gone, damaged) is left for the next change, or for the
-// player's next click, which says what is wrong.
+// is loaded instead, as a click on the note would, but with no box: nobody asked. Each box the
+// player changed and has not saved keeps the player's choice, the game's change to the same flag
+// included; every other box shows the file's flag, so that a change then saves the game's content
+// with the player's choices. A file that cannot be read whole now (being written, gone, damaged) is
+// left for the next change, or for the player's next click, which says what is wrong. While a box
+// or dialog of the window's is open over it, the window waits, so that what the box speaks of
+// stays in view, and follows once it closes.
 void CUnitEditorDlg::FollowShownNote() {
+    CountFollowTurn();
+    if (!IsWindowEnabled()) {
+        m_followWaits = true;
+        return;
+    }
+    m_followWaits = false;
     if (!m_onDisk) return;
     const std::optional<velmoria::UnitImage> now = m_notes.ReadToFollow(m_slot);
     if (!now || *now == *m_onDisk) return;
+    const velmoria::CorpsFlagSet shown =
+        velmoria::KeepChoices(m_chosen, CheckedFlags(), velmoria::ReadShownFlags(*now));
     m_image = *now;
     m_onDisk = *now;
-    ShowCorpsFlags();
+    ShowCorpsFlags(shown);
+}
+
+void CUnitEditorDlg::CountFollowTurn() {
+    ++m_followTurns;
+    ::SetPropW(m_hWnd, kFollowTurnsProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(m_followTurns)));
 }
 
 bool CUnitEditorDlg::OnSysCommand(UINT command, LPARAM) {

@@ -33,7 +33,8 @@ protected:
     bool OnPaint() override;
     HICON OnQueryDragIcon() override { return m_hIcon; }
     void OnActivate(UINT state) override;
-    void OnDestroy() override { m_folderWatch.Stop(); }
+    void OnEnable(bool enabled) override;
+    void OnDestroy() override;
     bool OnAppMessage(UINT message) override;
 
 private:
@@ -42,14 +43,17 @@ private:
     void OnShowBackups();
     void OnShowAbout();
     void OnFolderChanged();
+    void NoteChoice(UINT id);
 
     void FollowShownNote();
+    void WatchProgramFolder();
+    void CountFollowTurn();
 
     void AddSystemMenuEntries() const;
     void LoadNote();
     void ApplyControlFont();
     void FillNoteList() const;
-    void ShowCorpsFlags() const;
+    void ShowCorpsFlags(const velmoria::CorpsFlagSet& flags) const;
     void ClearCorpsFlags() const;
     velmoria::CorpsFlagSet CheckedFlags() const;
 
@@ -74,5 +78,10 @@ private:
     // What the file of m_slot held when it was last read or written here; empty while the image
     // holds no data of that note, so that a save can never put one note's data into another's file.
     std::optional<velmoria::UnitImage> m_onDisk;
+    // The boxes the player set by hand since the note was last clicked or saved, in the flags'
+    // places: they keep the player's choice when the window follows a change of the file.
+    velmoria::CorpsFlagSet m_chosen{};
     CFolderWatch m_folderWatch;  // of the unit files' folder, while the window is open
+    bool m_followWaits = false;  // the folder changed while a box over the window was open
+    long m_followTurns = 0;      // kept where another program can read it (FollowTurns.h)
 };

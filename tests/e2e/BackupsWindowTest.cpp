@@ -9,6 +9,7 @@
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "FaultyEditor.h"
 #include "NoteSlot.h"
 #include "WideText.h"
 #include "WindowDriver.h"
@@ -129,13 +130,17 @@ class BackupsWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
+        FillGame();
+        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
+    }
+
+    void FillGame() const {
         for (NoteSlot note = 0; note < 4; ++note) {
             game.Write(NoteFileName(note), WithFlags(static_cast<std::uint8_t>(50 + note), kFlagsNow));
         }
         game.Write(NoteFileName(kNote), kNow);
         fs::create_directory(game.At(kBackups));
         for (const FixtureBackup& backup : kFixtureBackups) game.Write(InBackups(backup.name), backup.content);
-        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
     }
 
     HWND OpenBackups() { return test::OpenBackups(*editor); }
@@ -331,6 +336,35 @@ INSTANTIATE_TEST_SUITE_P(Restore, RestoreTest,
                                          Restorer{"DoubleClickOnTheRow", DoubleClickOnTheRow}),
                          CaseName<Restorer>);
 
+// On a disk that cannot confirm what a swap put in place (the tests' build of the editor whose flush
+// after the swap fails), a restore took effect all the same: the dialog says what it put back and
+// lists the content it replaced as the newest backup, the main window loads what it put back, and a
+// box says that it could not be confirmed on disk.
+class UnconfirmedRestoreTest : public BackupsWindowTest {
+protected:
+    void SetUp() override {
+        FillGame();
+        editor = StartFaultyEditor(game, {.faults = "FlushSwap"});
+    }
+};
+
+TEST_F(UnconfirmedRestoreTest, IsShownAsDoneWithABoxThatSaysItCouldNotBeConfirmed) {
+    editor->ClickRow(kNote);
+    const HWND dialog = OpenBackups();
+    ClickRowThenRestoreButton(*editor, ::GetDlgItem(dialog, IDC_BACKUP_LIST));
+    const ShownBox box = editor->WaitForBox(dialog);
+    editor->CloseBox(box);
+    const std::string note = Utf8FromPath(game.At(NoteFileName(kNote)));
+    EXPECT_EQ(box.text, Widen(SwapNotFlushedText(kNote, HardIOReason(note))));
+
+    EXPECT_EQ(game.Read(NoteFileName(kNote)), Bytes(kSecondNewest));
+    EXPECT_EQ(Status(dialog), Widen(RestoredText("UNIT1-20261216-024500-2.DAT", kNote)));
+    const std::vector<Row> shown = Rows(dialog);
+    ASSERT_EQ(shown.size(), kRowsAfterRestore.size() + 1);
+    EXPECT_EQ(std::vector<Row>(shown.begin() + 1, shown.end()), kRowsAfterRestore);
+    ExpectBoxesShow(*editor, kSecondNewest);
+}
+
 // The backup list has the focus first; Tab goes round it, the two buttons and the note list; the
 // arrow keys choose; Enter restores the selected backup; Esc closes.
 TEST_F(BackupsWindowTest, WorksFromTheKeyboard) {
@@ -463,15 +497,15 @@ INSTANTIATE_TEST_SUITE_P(NoteFile, RescueTest,
                                          Damage{"Missing", Removed, Widen(MissingText(kNote)), false}),
                          CaseName<Damage>);
 
-// In the tests' build of the editor whose file layer fails (FailingReads.cpp), the backup folder is
-// there but cannot be listed: the application's box says so with the core's message, over the
+// In the tests' build of the editor on a breaking disk (FaultyEditor.h), the backup folder is there
+// but its listing fails part way: the application's box says so with the core's message, over the
 // dialog, and the list stays empty, with nothing to restore.
 TEST(BackupsOfAFailingDisk, FolderThatCannotBeOpenedIsReportedOverTheDialog) {
     TestFolder game;
     game.Write("UNIT1.DAT", PatternImage(1));
     fs::create_directory(game.At(kBackups));
-    fs::copy_file(BuildPath(VELMORIA_EXE_WITH_FAILING_READS), game.At("Velmoria.exe"));
-    EditorProcess editor(game.At("Velmoria.exe"), game.At("."));
+    const std::unique_ptr<EditorProcess> failing = StartFaultyEditor(game, {.faults = "ListBackupFolder"});
+    EditorProcess& editor = *failing;
     const HWND dialog = OpenBackups(editor);
     const ShownBox box = editor.WaitForBox(dialog);
     editor.CloseBox(box);
@@ -485,7 +519,8 @@ TEST(BackupsOfAFailingDisk, FolderThatCannotBeOpenedIsReportedOverTheDialog) {
 
 // While the dialog is open, the list follows the folders as another program changes them: a backup
 // it makes shows, one it removes leaves, the backup selected stays selected, and the note's file it
-// writes anew is compared again; no box comes. The main window, under the dialog, follows the note.
+// writes anew is compared again; no box comes. The main window, under the dialog, follows the note
+// once the dialog is closed.
 TEST_F(BackupsWindowTest, FollowsWhatAnotherProgramDoesToTheBackupsAndTheNote) {
     editor->ClickRow(kNote);
     const HWND dialog = OpenBackups();
@@ -517,7 +552,8 @@ TEST_F(BackupsWindowTest, FollowsWhatAnotherProgramDoesToTheBackupsAndTheNote) {
                                   Differs({Corps::Swordsmen, Corps::Cavalry, Corps::Engineers}, true)});
     EXPECT_TRUE(WaitFor([&] { return Rows(dialog) == rows; }));
     EXPECT_EQ(selected(), L"UNIT1-20261216-024500.DAT");
-    EXPECT_TRUE(WaitFor([&] { return BoxesShow(*editor, kSecondNewest); }));
+    editor->AwaitFollowTurn();
+    ExpectBoxesShow(*editor, kNow);
     EXPECT_FALSE(editor->FindBox(dialog).has_value());
 
     CloseAndExpectAChangeSaves(dialog, kSecondNewest);

@@ -1,6 +1,7 @@
-// The real Velmoria.exe when its main dialog cannot be made: a copy whose template names a window
-// class nobody registered says so in a box and, once the box is closed, ends with a non-zero exit
-// status, not as if the user had closed the window.
+// Velmoria.exe when it cannot start: the real program when its main dialog cannot be made (a copy
+// whose template names a window class nobody registered), and the tests' build of it when its
+// folder cannot be entered, each says so in a box and, once the box is closed, ends with a non-zero
+// exit status, not as if the user had closed the window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "resource.h"
 #include "ChildProcess.h"
 #include "DialogFinder.h"
+#include "FaultyEditor.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
 
@@ -70,6 +72,26 @@ TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
         // The system's error code follows, which differs between systems.
         EXPECT_TRUE(text.starts_with(Widen(UnexpectedErrorText(DialogNotMadeTextStart(IDD_MAIN)))))
             << testing::PrintToString(text);
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    const std::optional<ChildEnding> ending = editor.Wait(std::chrono::seconds(15));
+
+    EXPECT_NE(box, nullptr) << "no box appeared";
+    ASSERT_TRUE(ending.has_value()) << "the program did not end";
+    EXPECT_EQ(ending->exitCode, EXIT_FAILURE);
+}
+
+// The editor whose own folder the system refuses to enter (the tests' build of it on a file system
+// that enters none) says so in a box and, once the box is closed, ends with a non-zero exit status:
+// it never ran.
+TEST(EditorStart, InAFolderItCannotEnterSaysSoAndFails) {
+    TestFolder folder;
+    ChildOptions refused;
+    refused.environment = BreakageEnvironment({.folderRefused = true});
+    ChildProcess editor(PlaceFaultyEditor(folder), {}, refused);
+    const HWND box = WaitForShownDialog(editor, std::nullopt, 15s, 50ms);
+    if (box) {
+        EXPECT_EQ(WindowText(::GetDlgItem(box, kMessageBoxTextId)), Widen(FolderUnavailableText(folder.path())));
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
     const std::optional<ChildEnding> ending = editor.Wait(std::chrono::seconds(15));

@@ -7,6 +7,7 @@
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "FaultyEditor.h"
 #include "FileSystem.h"
 #include "WideText.h"
 #include "WindowDriver.h"
@@ -186,14 +187,14 @@ TEST_F(EditorWindowTest, SaveThatCannotWriteItsNewContentSaysNothingWasSaved) {
     EXPECT_TRUE(editor->Answers());
 }
 
-// A file error after the open (here a read that fails, in the tests' build of the editor whose file
-// layer fails every read) passes from the core through the real note-click handler and the
+// A file error after the open (here a read that fails, in the tests' build of the editor on a
+// breaking disk) passes from the core through the real note-click handler and the
 // dispatcher to the application's box, and the window goes on.
 TEST(EditorFileError, ReachesTheApplicationsBoxFromARealHandler) {
     TestFolder game;
     game.Write("UNIT1.DAT", PatternImage(1));
-    fs::copy_file(BuildPath(VELMORIA_EXE_WITH_FAILING_READS), game.At("Velmoria.exe"));
-    EditorProcess editor(game.At("Velmoria.exe"), game.At("."));
+    const std::unique_ptr<EditorProcess> failing = StartFaultyEditor(game, {.faults = "ReadNote"});
+    EditorProcess& editor = *failing;
     editor.ClickRow(1);
     const ShownBox box = editor.WaitForBox(editor.main());
     editor.CloseBox(box);
@@ -201,6 +202,27 @@ TEST(EditorFileError, ReachesTheApplicationsBoxFromARealHandler) {
     EXPECT_EQ(box.title, kBoxTitle);
     EXPECT_EQ(box.owner, editor.main());
     EXPECT_TRUE(editor.Answers());
+}
+
+// A save whose swap the disk cannot confirm (in the tests' build of the editor whose flush after the
+// swap fails) took effect: a box says that it could not be confirmed on disk, and the window takes
+// what it saved as loaded, so that the next change saves over it instead of being refused as a
+// change made on disk.
+TEST(EditorUnconfirmedSave, IsTakenAsSavedAndTheNextChangeSavesOverIt) {
+    TestFolder game;
+    game.Write("UNIT1.DAT", kNotes[1]);
+    const std::unique_ptr<EditorProcess> editor = StartFaultyEditor(game, {.faults = "FlushSwap"});
+    const std::wstring unconfirmed = Widen(SwapNotFlushedText(1, HardIOReason(Utf8FromPath(game.At("UNIT1.DAT")))));
+    editor->ClickRow(1);
+    for (const int box : {IDC_CAVALRY_AIR, IDC_ENGINEERS_GROUND}) {
+        editor->ClickControl(box);
+        editor->ClickControl(IDOK);
+        const ShownBox said = editor->WaitForBox(editor->main());
+        editor->CloseBox(said);
+        EXPECT_EQ(said.text, unconfirmed);
+    }
+    EXPECT_EQ(game.Read("UNIT1.DAT"),
+              Bytes(WithFlags(11, {{{false, true}, {true, false}, {false, false}, {false, false}}})));
 }
 
 // Files the window must refuse, each with its message, leaving every file as it was: when it

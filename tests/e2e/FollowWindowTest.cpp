@@ -9,6 +9,7 @@
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "FaultyEditor.h"
 #include "WindowDriver.h"
 #include "resource.h"
 #include "support/Paths.h"
@@ -29,9 +30,6 @@ constexpr NoteSlot kShown = 1;
 const UnitImage kLoaded = WithFlags(20, {{{true, false}, {false, true}, {true, true}, {false, false}}});
 const UnitImage kGameSaved = WithFlags(21, {{{false, true}, {true, true}, {false, false}, {true, false}}});
 const UnitImage kGameSavedAgain = WithFlags(22, {{{true, true}, {false, false}, {false, true}, {true, true}}});
-
-// The window follows within a second; it is given this long to show what it must not show.
-constexpr std::chrono::milliseconds kFollowTime{1000};
 
 // Another program writing a file as the game does: opened with the C runtime's sharing (reading and
 // writing shared), cut to nothing, then written, in parts if asked.
@@ -83,9 +81,10 @@ protected:
         return WaitFor([&] { return BoxesShow(*editor, image); }, limit);
     }
 
-    // Nothing the window shows changes while it has the time to follow, and no box comes.
-    void ExpectStillShows(const UnitImage& image) const {
-        EXPECT_FALSE(WaitFor([&] { return !BoxesShow(*editor, image); }, kFollowTime));
+    // The window looked at the note after what the test did, and shows what it showed, with no box.
+    void ExpectStillShowsAfterALook(const UnitImage& image) const {
+        editor->AwaitFollowTurn();
+        ExpectBoxesShow(*editor, image);
         ExpectNoBox();
     }
 
@@ -108,7 +107,7 @@ TEST_F(FollowWindowTest, WriteCaughtHalfwayIsReadAgainWhenDone) {
     ASSERT_TRUE(write.opened());
     const std::vector<std::uint8_t> bytes = Bytes(kGameSaved);
     write.Write(std::span(bytes).first(100));
-    ExpectStillShows(kLoaded);
+    ExpectStillShowsAfterALook(kLoaded);
     write.Write(std::span(bytes).subspan(100));
     write.Close();
     EXPECT_TRUE(ShowsWithin(kGameSaved));
@@ -117,7 +116,7 @@ TEST_F(FollowWindowTest, WriteCaughtHalfwayIsReadAgainWhenDone) {
 
 TEST_F(FollowWindowTest, DeletedNoteLeavesTheBoxesUntilItIsWrittenAgain) {
     ASSERT_TRUE(fs::remove(Note()));
-    ExpectStillShows(kLoaded);
+    ExpectStillShowsAfterALook(kLoaded);
     ASSERT_TRUE(GameSaves(kGameSaved));
     EXPECT_TRUE(ShowsWithin(kGameSaved));
     ExpectNoBox();
@@ -155,7 +154,75 @@ TEST_F(FollowWindowTest, OnlyTheNoteLastClickedIsFollowed) {
     editor->PressKey(VK_DOWN);  // the list has the focus after the click
     ASSERT_TRUE(WaitFor([&] { return editor->SelectedRow() == kShown + 1; }));
     game.Write(NoteFileName(kShown + 1), kGameSaved);
-    ExpectStillShows(kLoaded);
+    ExpectStillShowsAfterALook(kLoaded);
+}
+
+// A box the player changed and has not saved keeps the player's choice through the game's saves,
+// also where the game wrote the same flag; every other box follows the file. The change then saves
+// the game's content with the player's choices, and keeps the game's content as a backup; from
+// then on, nothing is the player's until the next change of a box.
+TEST_F(FollowWindowTest, UnsavedChoicesSurviveTheGamesSaves) {
+    editor->ClickControl(IDC_SWORDSMEN_GROUND);  // 剣士隊 対地 off, as the game's first save has it too
+    editor->ClickControl(IDC_ENGINEERS_AIR);     // 工作隊 航空 on, which no save of the game's has
+    ASSERT_TRUE(GameSaves(kGameSaved));
+    EXPECT_TRUE(ShowsWithin(WithFlags(21, {{{false, true}, {true, true}, {false, false}, {true, true}}})));
+    ASSERT_TRUE(GameSaves(kGameSavedAgain));
+    const UnitImage withChoices = WithFlags(22, {{{false, true}, {false, false}, {false, true}, {true, true}}});
+    ASSERT_TRUE(ShowsWithin(withChoices));
+    ExpectNoBox();
+
+    editor->ClickControl(IDOK);
+    ExpectNoBox();
+    EXPECT_EQ(game.Read(NoteFileName(kShown)), Bytes(withChoices));
+    bool keptTheGamesContent = false;
+    for (const std::vector<std::uint8_t>& backup : BackupContents(game))
+        keptTheGamesContent |= backup == Bytes(kGameSavedAgain);
+    EXPECT_TRUE(keptTheGamesContent);
+
+    ASSERT_TRUE(GameSaves(kGameSaved));
+    EXPECT_TRUE(ShowsWithin(kGameSaved));
+}
+
+// While a box of the window's is open over it (here the one that says a save could not keep its
+// backup), the window does not follow the game's save, so that what the box speaks of stays in
+// view; it follows once the box is closed, the player's choice kept.
+TEST_F(FollowWindowTest, WaitsWhileItsBoxIsOpenAndFollowsOnceItCloses) {
+    game.Write(kBackups, std::vector<std::uint8_t>{'x'});  // a file where the backup folder would be
+    editor->ClickControl(IDC_ENGINEERS_AIR);
+    const UnitImage chosen = WithFlags(20, {{{true, false}, {false, true}, {true, true}, {false, true}}});
+    editor->ClickControl(IDOK);
+    const ShownBox box = editor->WaitForBox(editor->main());
+    ASSERT_TRUE(GameSaves(kGameSaved));
+    editor->AwaitFollowTurn();
+    ExpectBoxesShow(*editor, chosen);
+
+    editor->CloseBox(box);
+    EXPECT_TRUE(ShowsWithin(WithFlags(21, {{{false, true}, {true, true}, {false, false}, {true, true}}})));
+    EXPECT_EQ(game.Read(NoteFileName(kShown)), Bytes(kGameSaved));
+}
+
+// Where the system stops watching the folder (in the tests' build of the editor that has it do so
+// at the first change), the watch says so with a last message, on which the window looks; the
+// window looks again when it is next activated, and watches again from then on.
+TEST(FollowWindowWatchStopped, IsStartedAgainWhenTheWindowIsActivated) {
+    TestFolder game;
+    game.Write(NoteFileName(kShown), kLoaded);
+    const std::unique_ptr<EditorProcess> editor = StartFaultyEditor(game, {.watchStops = true});
+    editor->ClickRow(kShown);
+    ASSERT_TRUE(BoxesShow(*editor, kLoaded));
+    const long turns = editor->FollowTurns();
+    game.Write(NoteFileName(kShown), kGameSaved);
+    EXPECT_TRUE(WaitFor([&] { return editor->FollowTurns() > turns; })) << "the stopped watch said nothing";
+
+    // Activated again as a box over it closes.
+    game.Write(NoteFileName(kShown), kGameSavedAgain);
+    editor->PressKeys({VK_MENU, VK_SPACE});
+    editor->PressKey('A');
+    editor->CloseBox(editor->WaitForBox(editor->main()));
+    EXPECT_TRUE(WaitFor([&] { return BoxesShow(*editor, kGameSavedAgain); }));
+
+    game.Write(NoteFileName(kShown), kGameSaved);
+    EXPECT_TRUE(WaitFor([&] { return BoxesShow(*editor, kGameSaved); }));
 }
 
 }  // namespace

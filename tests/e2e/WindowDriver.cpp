@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "FollowTurns.h"
+#include "framework/CFolderWatch.h"
 #include "resource.h"
 #include "DialogFinder.h"
 #include "WideText.h"
@@ -564,6 +566,18 @@ std::string EditorProcess::Situation() const {
 bool EditorProcess::Answers() const {
     DWORD_PTR ignored = 0;
     return ::SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(kLimit.count()), &ignored) != 0;
+}
+
+long EditorProcess::FollowTurns() const {
+    return static_cast<long>(reinterpret_cast<INT_PTR>(::GetPropW(main_, kFollowTurnsProperty)));
+}
+
+void EditorProcess::AwaitFollowTurn() const {
+    const long turns = FollowTurns();
+    ::PostMessageW(main_, kFolderChangedMessage, 0, 0);
+    if (!WaitFor([&] { return FollowTurns() > turns; }) || !Answers()) {
+        throw std::runtime_error("the window never turned to its note; " + Situation());
+    }
 }
 
 // The window, once everything in it has painted itself and the screen shows it: Wine puts what a

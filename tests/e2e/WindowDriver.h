@@ -98,7 +98,13 @@ public:
 
     bool WaitForExit(std::chrono::milliseconds limit = kLimit);
     // True when the main window handles a message sent to it: its thread runs and is not stuck.
+    // Returns once the window has handled what was posted to it before.
     bool Answers() const;
+    // How many times the main window has turned to follow its note (FollowTurns.h).
+    long FollowTurns() const;
+    // Tells the main window that its folder changed, as its folder watch does, and returns once the
+    // window has turned to its note since and handled that turn; throws when it never does.
+    void AwaitFollowTurn() const;
     void SaveScreenshot(HWND window, const std::filesystem::path& bmp) const;
     // Paints `window` and everything in it again, and returns once they have painted themselves.
     void Repaint(HWND window) const;

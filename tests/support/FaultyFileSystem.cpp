@@ -182,6 +182,9 @@ FaultyFileSystem::FaultyFileSystem(FaultStep step, Fault fault) : plan_{{step}, 
 FaultyFileSystem::FaultyFileSystem(std::initializer_list<FaultStep> steps, Fault fault)
     : plan_{steps, std::move(fault), nullptr} {}
 
+FaultyFileSystem::FaultyFileSystem(std::vector<FaultStep> steps, Fault fault)
+    : plan_{std::move(steps), std::move(fault), nullptr} {}
+
 FaultyFileSystem::FaultyFileSystem(Fault fault) : plan_{{}, std::move(fault), nullptr} {
     for (const FaultStepInfo& info : kFaultSteps) plan_.steps.push_back(info.step);
 }

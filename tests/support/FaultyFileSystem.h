@@ -80,6 +80,7 @@ class FaultyFileSystem final : public FileSystem {
 public:
     FaultyFileSystem(FaultStep step, Fault fault);
     FaultyFileSystem(std::initializer_list<FaultStep> steps, Fault fault);
+    FaultyFileSystem(std::vector<FaultStep> steps, Fault fault);
     // Runs `fault` at every step, in the order they are reached.
     explicit FaultyFileSystem(Fault fault);
     std::unique_ptr<GameFolder> Enter(const std::string& path) override;
