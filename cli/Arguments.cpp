@@ -151,7 +151,8 @@ void AddChanges(CLI::App& command, Arguments& arguments) {
 
 void AddBackupName(CLI::App& command, Arguments& arguments) {
     const auto store = [&arguments](const std::string& name) { arguments.backupName = name; };
-    const std::string description = std::string(texts::kFromOption) + std::string(kBackupFolder);
+    const std::string description =
+        std::string(texts::kFromOptionStart) + std::string(kBackupFolder) + std::string(texts::kFromOptionEnd);
     command.add_option_function<std::string>("--from", store, description)->type_name("NAME")->check(NonEmpty);
 }
 

@@ -23,7 +23,7 @@ struct ParserText {
 
 constexpr std::array<ParserText, 4> kParserTexts = {{
     {": 1 required ", "", " に値がありません."},
-    {": At Most 1 required but received ", "", " は一度だけ書けます."},
+    {": At Most 1 required but received ", "", " は1回だけ指定してください."},
     {" was given a disallowed flag override", "--", " は値を取りません."},  // named without its dashes
     {" is required", "", " がありません."},
 }};
@@ -61,10 +61,10 @@ std::string UnknownValue(std::string_view value, std::string_view change, std::s
 std::string UnexpectedWords(const std::vector<std::string>& words) {
     std::string text = "不明な引数です:";
     for (const std::string& word : words) text.append(" ").append(Quoted(word));
-    return text;
+    return text + ".";
 }
 
-std::string NoCommand(std::string_view choices) { return "コマンドがありません (" + std::string(choices) + ")."; }
+std::string NoCommand(std::string_view choices) { return "コマンドを指定してください (" + std::string(choices) + ")."; }
 
 std::string ParserMessage(const std::string& english) {
     for (const ParserText& text : kParserTexts) {
@@ -80,7 +80,7 @@ std::string TryHelp(std::string_view program) {
 }
 
 std::string UnexpectedError(std::string_view detail) {
-    const std::string text = "予期しないエラーで止まりました";
+    const std::string text = "予期しないエラーが起きました";
     return detail.empty() ? text + "." : text + ": " + std::string(detail);
 }
 

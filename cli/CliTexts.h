@@ -22,8 +22,8 @@ inline constexpr std::string_view kSetCommand =
     "ノート N の指定したフラグを変え, 各部隊のフラグをその部隊のすべてのユニットに書き込んで,\n"
     "ノートを保存します";
 inline constexpr std::string_view kBackupsCommand =
-    "各ノート (--note があればそのノートだけ) のバックアップを古い順に: 今のファイルとの違いの表,\n"
-    "続いて show と同じ形の部隊";
+    "各ノート (--note があればそのノートだけ) のバックアップを古い順に, 今のファイルとの違いと一緒に\n"
+    "表にし, そのあとに各バックアップの部隊を show と同じ形で表示します";
 inline constexpr std::string_view kRestoreCommand =
     "ノート N の, 今の内容と違ういちばん新しいバックアップ (--from があればそのバックアップ) を\n"
     "ノートのファイルに戻します. 置き換える内容を先にバックアップに残すので, もう一度 restore\n"
@@ -33,8 +33,10 @@ inline constexpr std::string_view kNoteOption = "ノート (必須), ";
 inline constexpr std::string_view kOneNoteOption = "このノートだけ, ";
 inline constexpr std::string_view kJsonOption = "JSON で出力します";
 inline constexpr std::string_view kChangesOption =
-    "CORPS.FLAG=on|off を 1 つ以上 (必須). 同じフラグは最後の指定を使います";
-inline constexpr std::string_view kFromOption = "戻すバックアップの, 次のフォルダの中のファイル名: ";
+    "CORPS.FLAG=on|off を1つ以上 (必須). 同じフラグは最後の指定を使います";
+// The backup folder's name goes between these.
+inline constexpr std::string_view kFromOptionStart = "戻すバックアップの名前 (";
+inline constexpr std::string_view kFromOptionEnd = " の中のファイル名)";
 inline constexpr std::string_view kHelpOption = "このヘルプを表示して終わります";
 inline constexpr std::string_view kVersionOption = "バージョンを表示して終わります";
 // The backup folder's name and the backups' names go between these.
@@ -53,7 +55,7 @@ inline constexpr std::array<ExitStatusText, 5> kExitStatuses = {{
     {kDone, "正常に終了しました"},
     {kNoteFailed, "ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした"},
     {kUsageError, "コマンドラインが正しくありません"},
-    {kUnexpectedError, "予期しないエラー (メモリ不足など) で止まりました"},
+    {kUnexpectedError, "予期しないエラー (メモリ不足など) が起きました"},
     {kUnconfirmed, "書き込みましたが, ディスクに書き出せたかを確かめられませんでした (もう一度実行しないでください)"},
 }};
 
@@ -88,12 +90,15 @@ std::string UnexpectedWords(const std::vector<std::string>& words);
 std::string NoCommand(std::string_view choices);
 // The parser's own messages, which it writes in English, in Japanese.
 std::string ParserMessage(const std::string& english);
-// After any of them.
+// After any of them, on the same line.
 std::string TryHelp(std::string_view program);
 
 // A failure the program did not foresee, with what it says of itself on one line (`detail`, which
-// may be empty).
+// may be empty), in the window's words.
 std::string UnexpectedError(std::string_view detail);
+
+// What the command line adds to the core's message that a file changed after it was read.
+inline constexpr std::string_view kChangedOnDiskAdvice = " もう一度実行してください.";
 
 // What the commands print.
 inline constexpr std::string_view kCorpsHeading = "部隊";

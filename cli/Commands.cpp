@@ -30,6 +30,12 @@ struct Streams {
         err << kProgramName << ": " << text << '\n';
         err.flush();
     }
+    // A message of the core's, with the command line's own word on what to do where the core leaves
+    // that to the program.
+    void Report(const NoteMessage& message) const {
+        if (message.problem != NoteProblem::ChangedOnDisk) return Report(message.text);
+        Report(message.text + std::string(texts::kChangedOnDiskAdvice));
+    }
 };
 
 // Reports the problems of the reports that could not be read, each text once: a folder that cannot
@@ -118,7 +124,7 @@ ExitStatus RunShow(const Arguments& arguments, NoteResult<Notes>& notes, const S
 // confirm it on disk, a case of its own, as running the command again could undo a restore.
 ExitStatus Finished(const std::optional<NoteMessage>& unconfirmed, const Streams& streams) {
     if (!unconfirmed) return kDone;
-    streams.Report(unconfirmed->text);
+    streams.Report(*unconfirmed);
     return kUnconfirmed;
 }
 
@@ -141,7 +147,7 @@ ExitStatus RunSet(const Arguments& arguments, Notes& notes, const Streams& strea
     const auto edit = [&arguments](UnitImage& image) { ApplyChanges(image, arguments.changes); };
     const NoteResult<Edited> saved = notes.Edit(note, edit);
     if (!saved) {
-        streams.Report(saved.message().text);
+        streams.Report(saved.message());
         return kNoteFailed;
     }
     streams.out << PlainReport(ReportOf(note, NoteFileName(note), saved->content));
@@ -157,7 +163,7 @@ std::optional<std::vector<BackupReport>> ReadBackups(const Arguments& arguments,
     for (NoteSlot note : NotesAsked(arguments)) {
         const NoteResult<NoteBackups> compared = notes.CompareBackups(note);
         if (!compared) {
-            streams.Report(compared.message().text);
+            streams.Report(compared.message());
             return std::nullopt;
         }
         if (compared->noteUnreadable) noteProblems.push_back(compared->noteUnreadable->text);
@@ -218,7 +224,7 @@ ExitStatus RunRestore(const Arguments& arguments, Notes& notes, const Streams& s
     const NoteSlot note = arguments.note.value();
     const NoteResult<Restored> restored = notes.Restore(note, arguments.backupName);
     if (!restored) {
-        streams.Report(restored.message().text);
+        streams.Report(restored.message());
         return kNoteFailed;
     }
     streams.out << RestoredText(note, *restored) << '\n';
@@ -240,7 +246,7 @@ ExitStatus RunCommand(const Arguments& arguments, const Streams& streams, const 
     NoteResult<Notes> notes = Notes::Open(environment, AbsoluteFolder(arguments.directory));
     // Show gives each note its report, that of a folder that cannot be entered too; the others say it once.
     if (!notes && arguments.command != Command::Show) {
-        streams.Report(notes.message().text);
+        streams.Report(notes.message());
         return kNoteFailed;
     }
     switch (arguments.command) {
@@ -268,8 +274,7 @@ int ParseAndRun(std::span<const std::string> words, const Streams& streams, cons
     const std::variant<Arguments, UsageError, Answered> parsed = ParseArguments(words, streams.out);
     if (const auto* answered = std::get_if<Answered>(&parsed)) return answered->status;
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-        streams.Report(usage->message);
-        streams.err << texts::TryHelp(kProgramName) << '\n';
+        streams.Report(usage->message + " " + texts::TryHelp(kProgramName));
         return kUsageError;
     }
     return RunCommand(std::get<Arguments>(parsed), streams, environment);

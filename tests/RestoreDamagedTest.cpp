@@ -197,10 +197,7 @@ TEST(RestoreDamaged, NeverReplacesAFileThatAppearsMeanwhile) {
     FaultyFileSystem racing(FaultStep::CommitReplacement, appear);
     EXPECT_FALSE(note.Restore(std::nullopt, racing));
     ASSERT_EQ(note.log.messages.size(), 1u);
-    EXPECT_EQ(
-        note.log.messages.front().text,
-        "UNIT1.DAT は読み込んだ後で書き換えられています. 何も書き込んでいません. ノートをクリックして読み込み直して"
-        "ください.");
+    EXPECT_EQ(note.log.messages.front().text, test::ChangedOnDiskText(1));
     EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(9)));
     EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));

@@ -25,9 +25,12 @@ BOOL CUnitEditorApp::InitInstance() {
     // too; a folder the system refuses is reported, and no window opens on it.
     const std::string programFolder = velmoria::Narrow(velmoria::ExecutableFolder());
     ::SetCurrentDirectoryW(velmoria::Widen(programFolder + "\\").c_str());
-    // Each message the core reports is shown in the application's message box.
+    // Each message the core reports is shown in the application's message box, with the window's
+    // own word on what to do where the core leaves that to the program.
     const ShowMessage showMessage = [this](const velmoria::NoteMessage& message) {
-        MessageBox(velmoria::Widen(message.text));
+        std::wstring text = velmoria::Widen(message.text);
+        if (message.problem == velmoria::NoteProblem::ChangedOnDisk) text += UnitEditorTexts::kChangedOnDiskAdvice;
+        MessageBox(text);
     };
     velmoria::NoteResult<velmoria::Notes> notes = velmoria::Notes::Open(m_environment, programFolder);
     if (!notes) {

@@ -12,9 +12,14 @@ inline constexpr std::wstring_view kFontFace = L"ＭＳ ゴシック";
 inline constexpr int kFontPointTenths = 120;
 inline constexpr std::wstring_view kNoteColumn = L"ノート";
 
-// The box for a unit file's I/O error: the failure in words between these two.
+// The box for a unit file's I/O error, which only a read gives: the failure in words between these two.
 inline constexpr std::wstring_view kFileErrorStart = L"Error : ";
-inline constexpr std::wstring_view kFileErrorEnd = L"\n何も書き込んでいません.";
+inline constexpr std::wstring_view kFileErrorEnd = L"\nファイルを読めませんでした.";
+
+// What the window adds to the core's message that a file changed after it was loaded: once the box
+// is closed, the window shows what the file holds now, the player's changed boxes kept.
+inline constexpr std::wstring_view kChangedOnDiskAdvice =
+    L" 閉じると書き換えられた内容を表示します. もう一度試してください.";
 
 // Kept as the application's registry key; the program reads and writes no settings.
 inline constexpr wchar_t kRegistryKey[] = L"アプリケーション ウィザードで生成されたローカル アプリケーション";

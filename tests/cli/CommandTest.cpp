@@ -55,7 +55,9 @@ TEST_F(FiveNotes, UsageErrorsNameTheProblemAndWriteNothing) {
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err.rfind("velmoria-cli: ", 0), 0u) << outcome.err;
-        EXPECT_TRUE(outcome.err.ends_with("\n" + velmoria::test::TryHelpLine())) << outcome.err;
+        // One line: the problem, then where to read how to write it.
+        EXPECT_TRUE(outcome.err.ends_with(" " + velmoria::test::TryHelpText() + "\n")) << outcome.err;
+        EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
         ExpectUntouched();
     }
 }
@@ -179,7 +181,7 @@ TEST_F(FiveNotes, UnexpectedFailureEndsInOneLineAndItsOwnStatus) {
         for (const Words& line : lines) {
             SCOPED_TRACE(std::string(unexpected.what) + ": " + testing::PrintToString(line));
             EXPECT_EQ(RunCli(line, fs),
-                      (Outcome{3, "", ErrorLines({velmoria::test::CliUnexpectedText(unexpected.detail)})}));
+                      (Outcome{3, "", ErrorLines({velmoria::test::UnexpectedErrorText(unexpected.detail)})}));
             ExpectUntouched();
         }
     }

@@ -212,7 +212,7 @@ TEST_P(SaveBesideDosBox, CopyLandingBeforeTheSwapIsKeptAndTheSaveRefused) {
     ASSERT_TRUE(ending.has_value());
 
     EXPECT_EQ(ending->exitCode, 1);
-    EXPECT_EQ(save.CapturedError(), ErrorLines({velmoria::test::ChangedOnDiskText(1)}));
+    EXPECT_EQ(save.CapturedError(), ErrorLines({velmoria::test::CliChangedOnDiskText(1)}));
     EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(kGameSave));
     // The backup made before the swap stays, and no temporary file does.
     EXPECT_EQ(game.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));

@@ -262,7 +262,7 @@ TEST_P(BadNoteTest, TurnedBadAfterItsLoadIsNotOverwritten) {
         const auto held = GetParam().Hold(game, kSlot);
         editor->ClickControl(IDC_ENGINEERS_GROUND);
         editor->ClickControl(IDOK);
-        EXPECT_EQ(TakeBox().text, Widen(GetParam().SaveRefusal(kSlot)));
+        EXPECT_EQ(TakeBox().text, Widen(GetParam().WindowSaveRefusal(kSlot)));
     }
     EXPECT_EQ(game.Snapshot(), before);
 }

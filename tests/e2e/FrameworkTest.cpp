@@ -296,16 +296,20 @@ protected:
         testThread = ::GetCurrentThreadId();
         failed = false;
     }
-    void Write() const { std::ofstream(folder / "UNIT1.DAT", std::ios::binary) << "written"; }
+    // Starts the watch on the folder, then writes a file into it.
+    void StartThenWrite() {
+        ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
+        std::ofstream(folder / "UNIT1.DAT", std::ios::binary) << "written";
+    }
+
+    PostedTo target;
+    CFolderWatch watch;
 };
 
 // A post the system refuses is tried again, so that the window hears of the change all the same.
 TEST_F(FailingWatchTest, PostTheSystemRefusesIsTriedAgain) {
     const ImportHook hook("PostMessageW", reinterpret_cast<void*>(&PostFailingOnce));
-    PostedTo target;
-    CFolderWatch watch;
-    ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
-    Write();
+    StartThenWrite();
     EXPECT_TRUE(target.Receives());
     EXPECT_TRUE(failed);
     EXPECT_TRUE(watch.Watching());
@@ -323,17 +327,13 @@ class StoppedWatchTest : public FailingWatchTest, public testing::WithParamInter
 
 TEST_P(StoppedWatchTest, SaysSoAndWatchesAgainOnceStarted) {
     const ImportHook hook(GetParam().function, GetParam().replacement);
-    PostedTo target;
-    CFolderWatch watch;
-    ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
-    Write();
+    StartThenWrite();
     EXPECT_TRUE(target.Receives());
     EXPECT_TRUE(failed);
     EXPECT_FALSE(watch.Watching());
 
-    ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
+    StartThenWrite();
     EXPECT_TRUE(watch.Watching());
-    Write();
     EXPECT_TRUE(target.Receives());
     EXPECT_TRUE(watch.Watching());
 }

@@ -47,7 +47,8 @@ std::vector<Message> EveryMessage() {
         {WrongSizeText(kNote, kSomeNumber), {true, true}},
         {FolderUnavailableText(v), {true, true}},
         {FolderUnreadableText(v), {true, true}},
-        {ChangedOnDiskText(kNote), {true, true}},
+        {WindowChangedOnDiskText(kNote), {true, false}},
+        {CliChangedOnDiskText(kNote), {false, true}},
         {BackupFailedText(kNote, v), {true, true}},
         {SaveFailedText(kNote, v), {true, true}},
         {SwapNotFlushedText(kNote, v), {true, true}},
@@ -68,11 +69,10 @@ std::vector<Message> EveryMessage() {
         {NothingLoadedText(), {true, false}},
         {FileErrorBoxText(v), {true, false}},
         {SelectedIsSameText(), {true, false}},
-        {UnexpectedErrorText(v), {true, false}},
+        {UnexpectedErrorText(v), {true, true}},
+        {UnexpectedErrorText(""), {false, true}},
         {DialogNotMadeTextStart(someDialog), {true, false}},
-        {TryHelpLine(), {false, true}},
-        {CliUnexpectedText(""), {false, true}},
-        {CliUnexpectedText(v), {false, true}},
+        {TryHelpText(), {false, true}},
     };
     std::vector<Message> messages;
     for (const auto& [text, programs] : texts)

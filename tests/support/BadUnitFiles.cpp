@@ -65,6 +65,10 @@ std::string BadUnitFile::SaveRefusal(NoteSlot slot) const {
     }
 }
 
+std::string BadUnitFile::WindowSaveRefusal(NoteSlot slot) const {
+    return defect == Defect::WrongSize ? WindowChangedOnDiskText(slot) : SaveRefusal(slot);
+}
+
 std::string BadUnitFileName(const testing::TestParamInfo<BadUnitFile>& info) { return info.param.name; }
 
 void PrintTo(const BadUnitFile& file, std::ostream* out) { *out << file.name; }

@@ -41,6 +41,8 @@ struct BadUnitFile {
     // The message that refuses a save over it after a sound file was loaded: a file of another length
     // no longer holds what was loaded, a missing one is missing, the others cannot be opened.
     std::string SaveRefusal(NoteSlot slot) const;
+    // The same as the window shows it, with its word on what to do.
+    std::string WindowSaveRefusal(NoteSlot slot) const;
 };
 
 inline constexpr std::array kBadUnitFiles = {

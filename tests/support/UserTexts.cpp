@@ -31,9 +31,14 @@ std::string FolderUnreadableText(std::string_view folder) {
 }
 
 std::string ChangedOnDiskText(NoteSlot slot) {
-    return Unit(slot) +
-           " は読み込んだ後で書き換えられています. 何も書き込んでいません. ノートをクリックして読み込み直してください.";
+    return Unit(slot) + " は読み込んだ後で書き換えられています. 何も書き込んでいません.";
 }
+
+std::string WindowChangedOnDiskText(NoteSlot slot) {
+    return ChangedOnDiskText(slot) + " 閉じると書き換えられた内容を表示します. もう一度試してください.";
+}
+
+std::string CliChangedOnDiskText(NoteSlot slot) { return ChangedOnDiskText(slot) + " もう一度実行してください."; }
 
 std::string BackupFailedText(NoteSlot slot, std::string_view reason) {
     return Unit(slot) + " のバックアップを velmoria-backup に作れなかったので, 何も書き込んでいません. " +
@@ -145,19 +150,14 @@ std::string AboutBoxTitleText() { return "バージョン情報 Velmoria"; }
 std::string MessageBoxTitleText() { return "Velmoria"; }
 
 std::string FileErrorBoxText(std::string_view failure) {
-    return "Error : " + std::string(failure) + "\n何も書き込んでいません.";
+    return "Error : " + std::string(failure) + "\nファイルを読めませんでした.";
 }
 
 std::string CliErrorLine(std::string_view problem) { return "velmoria-cli: " + std::string(problem) + "\n"; }
 
-std::string TryHelpLine() { return "使い方は 'velmoria-cli --help' で表示されます.\n"; }
+std::string TryHelpText() { return "使い方は 'velmoria-cli --help' で表示されます."; }
 
 std::string NoBackupsText() { return "バックアップはありません."; }
-
-std::string CliUnexpectedText(std::string_view detail) {
-    if (detail.empty()) return "予期しないエラーで止まりました.";
-    return "予期しないエラーで止まりました: " + std::string(detail);
-}
 
 std::string CliHelpDescriptionText() {
     return "Dragonknight4 のユニットファイル UNIT0.DAT から UNIT4.DAT の, 4 つの部隊の 2 つのフラグを\n"
@@ -177,7 +177,7 @@ std::string CliHelpFooterText(bool changes) {
         "  0  正常に終了しました\n"
         "  1  ノートかバックアップを読み書きできなかったか, バックアップを戻せませんでした\n"
         "  2  コマンドラインが正しくありません\n"
-        "  3  予期しないエラー (メモリ不足など) で止まりました\n"
+        "  3  予期しないエラー (メモリ不足など) が起きました\n"
         "  4  書き込みましたが, ディスクに書き出せたかを確かめられませんでした (もう一度実行しないでください)\n";
     if (!changes) return shared;
     return "CORPS: swordsmen|剣士隊, cavalry|騎馬隊, dragonknights|ドラゴンナイト, engineers|工作隊, all\n"
@@ -186,19 +186,19 @@ std::string CliHelpFooterText(bool changes) {
            shared;
 }
 
-std::string UsageNoCommandText() { return "コマンドがありません (show, set, backups, restore)."; }
+std::string UsageNoCommandText() { return "コマンドを指定してください (show, set, backups, restore)."; }
 
 std::string UsageUnexpectedWordsText(std::initializer_list<std::string_view> words) {
     std::string text = "不明な引数です:";
     for (std::string_view word : words) text.append(" '").append(word).append("'");
-    return text;
+    return text + ".";
 }
 
 std::string UsageNoValueText(std::string_view option) { return std::string(option) + " に値がありません."; }
 
 std::string UsageEmptyValueText(std::string_view option) { return std::string(option) + ": 値が空です."; }
 
-std::string UsageOnceOnlyText(std::string_view option) { return std::string(option) + " は一度だけ書けます."; }
+std::string UsageOnceOnlyText(std::string_view option) { return std::string(option) + " は1回だけ指定してください."; }
 
 std::string UsageTakesNoValueText(std::string_view option) { return std::string(option) + " は値を取りません."; }
 
@@ -253,6 +253,7 @@ std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file) {
 }
 
 std::string UnexpectedErrorText(std::string_view detail) {
+    if (detail.empty()) return "予期しないエラーが起きました.";
     return "予期しないエラーが起きました: " + std::string(detail);
 }
 

@@ -23,6 +23,9 @@ std::string WrongSizeText(NoteSlot slot, std::uint64_t size);
 std::string FolderUnavailableText(std::string_view folder);
 std::string FolderUnreadableText(std::string_view folder);
 std::string ChangedOnDiskText(NoteSlot slot);
+// That message as each program shows it, with its own word on what to do.
+std::string WindowChangedOnDiskText(NoteSlot slot);
+std::string CliChangedOnDiskText(NoteSlot slot);
 
 // What the core says when a save writes nothing, or cannot vouch for what it wrote; `reason` is
 // one of the reasons below.
@@ -74,13 +77,11 @@ std::string MessageBoxTitleText();
 // The box for a file error that reaches the application, with the failure as the reasons say it.
 std::string FileErrorBoxText(std::string_view failure);
 
-// velmoria-cli's own texts: the line each problem takes on standard error, the line after a usage
-// error, and what backups says of a folder without backups.
+// velmoria-cli's own texts: the line each problem takes on standard error, what ends the line of a
+// usage error, and what backups says of a folder without backups.
 std::string CliErrorLine(std::string_view problem);
-std::string TryHelpLine();
+std::string TryHelpText();
 std::string NoBackupsText();
-// What velmoria-cli says of a failure it did not foresee, with the failure's own words, if any.
-std::string CliUnexpectedText(std::string_view detail);
 // velmoria-cli's help: the program's description that opens the whole help, the usage line of a
 // command's own help, and how every help ends, with the corps and flags a change names for `set`'s
 // and the whole help.
@@ -122,7 +123,7 @@ std::vector<std::string> CliBackupHeadingTexts();
 // The line that heads the corps show gives of a note's file, or of one of its backups by name.
 std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file);
 
-// The framework's texts.
+// What both programs say of a failure they did not foresee, with the failure's own words, if any.
 std::string UnexpectedErrorText(std::string_view detail);
 // The start of the text for a dialog Windows could not make, before the system's error code.
 std::string DialogNotMadeTextStart(int dialogId);

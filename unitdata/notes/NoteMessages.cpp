@@ -49,9 +49,8 @@ NoteMessage FolderUnreadableMessage(const std::string& folder) {
 }
 
 NoteMessage ChangedOnDiskMessage(NoteSlot slot) {
-    return {NoteProblem::ChangedOnDisk, NoteFileName(slot) +
-                                            " は読み込んだ後で書き換えられています. 何も書き込んでいません. " +
-                                            "ノートをクリックして読み込み直してください."};
+    return {NoteProblem::ChangedOnDisk,
+            NoteFileName(slot) + " は読み込んだ後で書き換えられています. 何も書き込んでいません."};
 }
 
 NoteMessage BackupFailedMessage(NoteSlot slot, const std::string& reason) {

@@ -17,7 +17,7 @@ enum class NoteProblem {
     OpenRefused,        // read-only, a folder, in use, or otherwise refused
     WrongSize,          // not a unit file: its length is not 14000 bytes
     FolderUnavailable,  // the folder is not there, or may not be entered
-    ChangedOnDisk,      // another program wrote the file after it was loaded
+    ChangedOnDisk,      // another program wrote the file after it was loaded; each program says what to do
     BackupFailed,       // the content a save replaces could not be kept, so nothing was saved
     SaveFailed,         // the new content could not be written or swapped in, so nothing was saved
     SwapNotFlushed,     // the new content is in place, but the system failed to put the swap on disk (a save's
