@@ -84,7 +84,7 @@ public:
             UnitImage image = *loaded;
             if (change_ == Change::Flipped) flip_ = !flip_;
             for (Corps corps : kAllCorps) ApplyCorpsFlags(image, corps, {.ground = flip_, .air = !flip_});
-            const NoteResult<Done> saved = notes_->Save(kSlot, image, *loaded);
+            const NoteResult<Saved> saved = notes_->Save(kSlot, image, *loaded);
             if (!saved) return saved.message().text;
         } catch (const FileError& error) {
             return error.what();
