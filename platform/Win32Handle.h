@@ -33,6 +33,9 @@ public:
         return handle == nullptr || ::CloseHandle(handle) != 0;
     }
 
+    // Gives the handle up to the caller, who closes it.
+    HANDLE Release() { return std::exchange(handle_, nullptr); }
+
     // Closes the handle held so far and takes `handle` instead.
     void Reset(HANDLE handle = nullptr) {
         if (handle_ != nullptr) ::CloseHandle(handle_);

@@ -83,7 +83,7 @@ protected:
 TEST_F(FollowReadTest, ReadsTheNoteWhileAnotherProgramHoldsItForWriting) {
     const Writer writer(folder);
     ASSERT_TRUE(writer.open());
-    EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(kSlot), note);
+    EXPECT_EQ(OpenNotes(folder.path()).LookToFollow(kSlot), note);
 
     // The click's load keeps its exclusive open, which the writer refuses.
     UnitImage loaded{};
@@ -96,7 +96,7 @@ TEST_F(FollowReadTest, ReadsTheNoteWhileAnotherProgramHoldsItForWriting) {
 TEST_F(FollowReadTest, FileOpenForTheReadRefusesNoWriter) {
     const std::unique_ptr<GameFolder> game = NativeFileSystem().Enter(folder.path());
     ASSERT_TRUE(game);
-    const std::unique_ptr<ReadableFile> reading = game->OpenSharedWithWriters(NoteFileName(kSlot));
+    const std::unique_ptr<ReadableFile> reading = game->OpenToLook(NoteFileName(kSlot));
     ASSERT_TRUE(reading);
 
     {
@@ -149,27 +149,27 @@ TEST_F(FollowReadTest, NeverTakesAWriteInPlaceHalfway) {
     const UnitImage written = PatternImage(8);
     InPlaceWriter writer(folder, {written});
     test::FaultyFileSystem writing(test::FaultStep::ReadNote, [&](const std::string&) { writer.WriteNextPart(false); });
-    EXPECT_EQ(OpenNotes(folder.path(), writing).ReadToFollow(kSlot), written);
+    EXPECT_EQ(OpenNotes(folder.path(), writing).LookToFollow(kSlot), written);
 }
 
 TEST_F(FollowReadTest, GivesNothingWhileTheWriterNeverStops) {
     InPlaceWriter writer(folder, {PatternImage(8), note});
     test::FaultyFileSystem writing(test::FaultStep::ReadNote, [&](const std::string&) { writer.WriteNextPart(true); });
-    EXPECT_EQ(OpenNotes(folder.path(), writing).ReadToFollow(kSlot), std::nullopt);
+    EXPECT_EQ(OpenNotes(folder.path(), writing).LookToFollow(kSlot), std::nullopt);
 }
 
 // A file being written (still short), missing, or otherwise unreadable gives nothing, and nothing
 // is reported: no one clicked.
 TEST_F(FollowReadTest, GivesNothingForAFileItCannotReadWhole) {
     folder.Write(NoteFileName(kSlot), std::vector<std::uint8_t>(100, 0x42));
-    EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(kSlot), std::nullopt);
-    EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(3), std::nullopt);  // missing
+    EXPECT_EQ(OpenNotes(folder.path()).LookToFollow(kSlot), std::nullopt);
+    EXPECT_EQ(OpenNotes(folder.path()).LookToFollow(3), std::nullopt);  // missing
     for (const test::BadUnitFile& bad : test::kBadUnitFiles) {
         SCOPED_TRACE(bad.name);
         if (bad.defect == test::Defect::HeldOpen) continue;  // the test above
         std::filesystem::remove_all(folder.At(NoteFileName(kSlot)));
         bad.Make(folder, kSlot);
-        EXPECT_EQ(OpenNotes(folder.path()).ReadToFollow(kSlot), std::nullopt);
+        EXPECT_EQ(OpenNotes(folder.path()).LookToFollow(kSlot), std::nullopt);
     }
 }
 

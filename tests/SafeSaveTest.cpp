@@ -46,6 +46,7 @@ Outcome OutcomeOf(FaultStep step) {
         case FaultStep::FlushReplacement:
         case FaultStep::CloseReplacement:
         case FaultStep::CommitReplacement:
+        case FaultStep::ReadBeforeSwap:
             return Outcome::SaveFails;
         case FaultStep::FlushSwap:
             return Outcome::SwapNotFlushed;
@@ -195,7 +196,8 @@ TEST_P(WriteMidSaveTest, IsKeptAndTheSaveSaysTheFileChanged) {
     });
 
     EXPECT_FALSE(log.WentThrough(OpenNotes(folder.path(), writing).Save(1, PatternImage(2), original)));
-    ASSERT_EQ(writes, 1);
+    // Reached: once at most steps, at a read's size and again at its content.
+    ASSERT_GE(writes, 1);
     EXPECT_EQ(log.OnlyText(), test::ChangedOnDiskText(1));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(written));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));

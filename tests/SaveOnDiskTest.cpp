@@ -114,11 +114,11 @@ void SwapWhileHeld(const TestFolder& game, std::optional<std::chrono::millisecon
                                    [&swapBegins](const std::string&) { swapBegins.set_value(); });
     const std::unique_ptr<GameFolder> folder = watched.Enter(game.path());
     ASSERT_TRUE(folder);
-    std::unique_ptr<NewFile> out = folder->CreateReplacement("UNIT1.DAT");
-    out->Write(PatternImage(2));
-    out->Flush();
-    out->Close();
-    out.reset();
+    // With no hold, nothing is checked: the swap waits for the holder alone.
+    const std::unique_ptr<Replacement> replacement = folder->Replace("UNIT1.DAT", nullptr, {});
+    replacement->Write(PatternImage(2));
+    replacement->Flush();
+    replacement->Close();
 
     std::shared_ptr<void> holder = game.HoldExclusively("UNIT1.DAT");
     std::thread release;
@@ -131,11 +131,10 @@ void SwapWhileHeld(const TestFolder& game, std::optional<std::chrono::millisecon
         release = std::thread(std::move(releaseOnceTheSwapBegan));
     }
     try {
-        folder->CommitReplacement("UNIT1.DAT", nullptr, {});
+        replacement->Commit();
     } catch (...) {
         if (release.joinable()) release.join();
         holder.reset();
-        folder->DiscardReplacement("UNIT1.DAT");
         throw;
     }
     if (release.joinable()) release.join();

@@ -260,7 +260,7 @@ void CUnitEditorDlg::FollowShownNote() {
     }
     m_followWaits = false;
     if (!m_onDisk) return;
-    const std::optional<velmoria::UnitImage> now = m_notes.ReadToFollow(m_slot);
+    const std::optional<velmoria::UnitImage> now = m_notes.LookToFollow(m_slot);
     if (!now || *now == *m_onDisk) return;
     const velmoria::CorpsFlagSet shown =
         velmoria::KeepChoices(m_chosen, CheckedFlags(), velmoria::ReadShownFlags(*now));

@@ -217,29 +217,18 @@ public:
     }
 
     std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override { return OpenFile(name); }
-    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override { return OpenFile(name); }
+    std::unique_ptr<ReadableFile> OpenToLook(std::string_view name) override { return OpenFile(name); }
 
-    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
-        state_->ThrowIfDead();
-        const std::optional<Entry> target = Find(name);
-        if (target && target->folder) throw FileError(FileErrorKind::Generic, FullPath(name), EISDIR);
-        return CreateWritable(TemporaryName(name));
+    std::unique_ptr<Replacement> Replace(std::string_view name, std::unique_ptr<ReadableFile> held,
+                                         std::span<const std::uint8_t> expected) override {
+        return MakeReplacement(name, std::move(held), expected, false);
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
-                           std::span<const std::uint8_t> expected) override {
-        // No other program writes the model's files; the check is still made as the layers make it.
-        if (target && !HoldsExactly(*target, expected)) return false;
-        target.reset();
-        state_->Step();
-        state_->Rename(folder_, TemporaryName(name), std::string(name));
-        state_->Done("swap in " + FullPath(name));
-        return true;
+    std::unique_ptr<Replacement> Recreate(std::string_view name) override {
+        return MakeReplacement(name, nullptr, {}, true);
     }
 
     void FlushSwap(std::string_view) override { FlushNames(); }
-
-    void DiscardReplacement(std::string_view name) noexcept override { Remove(TemporaryName(name)); }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
         state_->ThrowIfDead();
@@ -318,8 +307,8 @@ public:
     }
 
     // A folder's number is never given to another.
-    std::optional<FolderIdentity> Identity() const override {
-        return FolderIdentity{0, static_cast<std::uint64_t>(folder_)};
+    std::optional<EntryIdentity> Identity() const override {
+        return EntryIdentity{0, static_cast<std::uint64_t>(folder_)};
     }
 
     void Remove(std::string_view name) noexcept override {
@@ -330,7 +319,17 @@ public:
         state_->Done("remove " + FullPath(name));
     }
 
+    // Puts the replacement of `name` in its place, in one step.
+    void SwapIn(std::string_view name) {
+        state_->Step();
+        state_->Rename(folder_, TemporaryName(name), std::string(name));
+        state_->Done("swap in " + FullPath(name));
+    }
+
 private:
+    std::unique_ptr<Replacement> MakeReplacement(std::string_view name, std::unique_ptr<ReadableFile> held,
+                                                 std::span<const std::uint8_t> expected, bool inPlaceOfMissing);
+
     ModelFolderData& Data() const { return state_->folders[folder_]; }
 
     std::optional<Entry> Find(std::string_view name) const {
@@ -354,6 +353,55 @@ private:
     int folder_;
     std::string path_;
 };
+
+// The new content of a file of the model's folder: checked and swapped in as the layers do it, or
+// named while the name is free; removed when dropped before that.
+class ModelReplacement final : public Replacement {
+public:
+    ModelReplacement(ModelFolder& folder, std::string name, std::unique_ptr<NewFile> out,
+                     std::unique_ptr<ReadableFile> held, std::span<const std::uint8_t> expected, bool inPlaceOfMissing)
+        : folder_(folder),
+          name_(std::move(name)),
+          out_(std::move(out)),
+          held_(std::move(held)),
+          expected_(expected.begin(), expected.end()),
+          inPlaceOfMissing_(inPlaceOfMissing) {}
+    ~ModelReplacement() override {
+        if (!committed_) folder_.Remove(TemporaryName(name_));
+    }
+
+    void Write(std::span<const std::uint8_t> bytes) override { out_->Write(bytes); }
+    void Flush() override { out_->Flush(); }
+    void Close() override { out_->Close(); }
+
+    bool Commit() override {
+        if (inPlaceOfMissing_) return committed_ = folder_.RenameIfFree(TemporaryName(name_), name_);
+        // No other program writes the model's files; the check is still made as the layers make it.
+        if (held_ && !HoldsExactly(*held_, expected_)) return false;
+        held_.reset();
+        folder_.SwapIn(name_);
+        return committed_ = true;
+    }
+
+private:
+    ModelFolder& folder_;
+    std::string name_;
+    std::unique_ptr<NewFile> out_;
+    std::unique_ptr<ReadableFile> held_;
+    std::vector<std::uint8_t> expected_;
+    bool inPlaceOfMissing_;
+    bool committed_ = false;
+};
+
+std::unique_ptr<Replacement> ModelFolder::MakeReplacement(std::string_view name, std::unique_ptr<ReadableFile> held,
+                                                          std::span<const std::uint8_t> expected,
+                                                          bool inPlaceOfMissing) {
+    state_->ThrowIfDead();
+    const std::optional<Entry> target = Find(name);
+    if (target && target->folder) throw FileError(FileErrorKind::Generic, FullPath(name), EISDIR);
+    return std::make_unique<ModelReplacement>(*this, std::string(name), CreateWritable(TemporaryName(name)),
+                                              std::move(held), expected, inPlaceOfMissing);
+}
 
 // The folder at `path` (slash-separated, inside the root), made on the disk when missing.
 int FolderAt(State& state, const std::string& path) {

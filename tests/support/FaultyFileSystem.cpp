@@ -23,6 +23,10 @@ public:
         plan_.At(step_, path_);
         return real_->ReadFromStart(buffer);
     }
+    std::optional<EntryIdentity> Identity() const override { return real_->Identity(); }
+
+    // From now on its reads are those of `step`.
+    void ReadAs(FaultStep step) { step_ = step; }
 
 private:
     std::unique_ptr<ReadableFile> real_;
@@ -41,31 +45,60 @@ constexpr WriteSteps kReplacementSteps{FaultStep::WriteReplacement, FaultStep::F
                                        FaultStep::CloseReplacement};
 constexpr WriteSteps kBackupSteps{FaultStep::WriteBackup, FaultStep::FlushBackup, FaultStep::CloseBackup};
 
-class FaultyWritable final : public NewFile {
-public:
-    FaultyWritable(std::unique_ptr<NewFile> real, std::string path, WriteSteps steps, const Plan& plan)
-        : real_(std::move(real)), path_(std::move(path)), steps_(steps), plan_(plan) {}
-    void Write(std::span<const std::uint8_t> bytes) override {
+// The faults of one written file's steps, around the real file's own.
+struct FaultyWrites {
+    std::string path;
+    WriteSteps steps;
+    const Plan& plan;
+
+    void Write(NewFile& real, std::span<const std::uint8_t> bytes) const {
         // A write that fails part-way has already put some of the bytes down.
         const std::size_t half = bytes.size() / 2;
-        real_->Write(bytes.first(half));
-        plan_.At(steps_.write, path_);
-        real_->Write(bytes.subspan(half));
+        real.Write(bytes.first(half));
+        plan.At(steps.write, path);
+        real.Write(bytes.subspan(half));
     }
-    void Flush() override {
-        plan_.At(steps_.flush, path_);
-        real_->Flush();
+    void Flush(NewFile& real) const {
+        plan.At(steps.flush, path);
+        real.Flush();
     }
-    void Close() override {
-        plan_.At(steps_.close, path_);
-        real_->Close();
+    void Close(NewFile& real) const {
+        plan.At(steps.close, path);
+        real.Close();
     }
+};
+
+class FaultyWritable final : public NewFile {
+public:
+    FaultyWritable(std::unique_ptr<NewFile> real, FaultyWrites faults)
+        : real_(std::move(real)), faults_(std::move(faults)) {}
+    void Write(std::span<const std::uint8_t> bytes) override { faults_.Write(*real_, bytes); }
+    void Flush() override { faults_.Flush(*real_); }
+    void Close() override { faults_.Close(*real_); }
 
 private:
     std::unique_ptr<NewFile> real_;
+    FaultyWrites faults_;
+};
+
+// The new content of a unit file: written with a replacement's steps, and committed after the step
+// CommitReplacement, right before the swap or before a missing file is given its name.
+class FaultyReplacement final : public Replacement {
+public:
+    FaultyReplacement(std::unique_ptr<Replacement> real, std::string path, FaultyWrites faults)
+        : real_(std::move(real)), path_(std::move(path)), faults_(std::move(faults)) {}
+    void Write(std::span<const std::uint8_t> bytes) override { faults_.Write(*real_, bytes); }
+    void Flush() override { faults_.Flush(*real_); }
+    void Close() override { faults_.Close(*real_); }
+    bool Commit() override {
+        faults_.plan.At(FaultStep::CommitReplacement, path_);
+        return real_->Commit();
+    }
+
+private:
+    std::unique_ptr<Replacement> real_;
     std::string path_;
-    WriteSteps steps_;
-    const Plan& plan_;
+    FaultyWrites faults_;
 };
 
 // The plain files of a folder, with their faults: the backup folder's (Real = Folder), or the unit
@@ -90,7 +123,8 @@ public:
     }
     std::unique_ptr<NewFile> CreateWritable(std::string_view name) override {
         if (kHoldsBackups) plan_.At(FaultStep::CreateBackup, FullPath(name));
-        return std::make_unique<FaultyWritable>(real_->CreateWritable(name), FullPath(name), kBackupSteps, plan_);
+        return std::make_unique<FaultyWritable>(real_->CreateWritable(name),
+                                                FaultyWrites{FullPath(name), kBackupSteps, plan_});
     }
     // In the unit files' folder, only a missing unit file is renamed into place: its swap.
     bool RenameIfFree(std::string_view from, std::string_view to) override {
@@ -107,7 +141,7 @@ public:
         real_->FlushFile(name);
     }
     void Remove(std::string_view name) noexcept override { real_->Remove(name); }
-    std::optional<FolderIdentity> Identity() const override { return real_->Identity(); }
+    std::optional<EntryIdentity> Identity() const override { return real_->Identity(); }
 
 protected:
     static constexpr bool kHoldsBackups = std::is_same_v<Real, Folder>;
@@ -140,25 +174,25 @@ public:
     std::unique_ptr<ReadableFile> OpenExclusive(std::string_view name) override {
         return Wrap(real_->OpenExclusive(name), name);
     }
-    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override {
-        return Wrap(real_->OpenSharedWithWriters(name), name);
+    std::unique_ptr<ReadableFile> OpenToLook(std::string_view name) override {
+        return Wrap(real_->OpenToLook(name), name);
     }
-    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
+    // The hold's reads right before the swap are ReadBeforeSwap's, not ReadNote's.
+    std::unique_ptr<Replacement> Replace(std::string_view name, std::unique_ptr<ReadableFile> held,
+                                         std::span<const std::uint8_t> expected) override {
+        if (auto* faulty = dynamic_cast<FaultyReadableFile*>(held.get())) faulty->ReadAs(FaultStep::ReadBeforeSwap);
         plan_.At(FaultStep::CreateReplacement, FullPath(TemporaryName(name)));
-        return std::make_unique<FaultyWritable>(real_->CreateReplacement(name), FullPath(TemporaryName(name)),
-                                                kReplacementSteps, plan_);
+        return WrapReplacement(real_->Replace(name, std::move(held), expected), name);
     }
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
-                           std::span<const std::uint8_t> expected) override {
-        plan_.At(FaultStep::CommitReplacement, FullPath(name));
-        return real_->CommitReplacement(name, std::move(target), expected);
+    std::unique_ptr<Replacement> Recreate(std::string_view name) override {
+        plan_.At(FaultStep::CreateReplacement, FullPath(TemporaryName(name)));
+        return WrapReplacement(real_->Recreate(name), name);
     }
     void FlushSwap(std::string_view name) override {
         plan_.At(FaultStep::FlushSwap, FullPath(name));
         real_->FlushSwap(name);
         if (plan_.afterSwap) plan_.afterSwap(FullPath(name));
     }
-    void DiscardReplacement(std::string_view name) noexcept override { real_->DiscardReplacement(name); }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
         plan_.At(FaultStep::MakeBackupFolder, FullPath(name));
@@ -168,6 +202,12 @@ public:
     std::unique_ptr<Folder> OpenSubfolder(std::string_view name) override {
         std::unique_ptr<Folder> real = real_->OpenSubfolder(name);
         return real ? std::make_unique<FaultyBackupFolder>(std::move(real), plan_) : nullptr;
+    }
+
+private:
+    std::unique_ptr<Replacement> WrapReplacement(std::unique_ptr<Replacement> real, std::string_view name) {
+        return std::make_unique<FaultyReplacement>(
+            std::move(real), FullPath(name), FaultyWrites{FullPath(TemporaryName(name)), kReplacementSteps, plan_});
     }
 };
 

@@ -21,6 +21,7 @@ enum class FaultStep {
     FlushReplacement,
     CloseReplacement,
     CommitReplacement,  // right before the swap, or before a missing unit file is given its name
+    ReadBeforeSwap,     // the swap's last read of the unit file, through its hold, right before it
     FlushSwap,          // after the swap, as it is made durable
     MakeBackupFolder,
     ListBackupFolder,  // part way, in the system's own listing call (ListingFault.h)
@@ -47,6 +48,7 @@ inline constexpr auto kFaultSteps = std::to_array<FaultStepInfo>({
     {FaultStep::FlushReplacement, "FlushReplacement"},
     {FaultStep::CloseReplacement, "CloseReplacement"},
     {FaultStep::CommitReplacement, "CommitReplacement"},
+    {FaultStep::ReadBeforeSwap, "ReadBeforeSwap"},
     {FaultStep::FlushSwap, "FlushSwap"},
     {FaultStep::MakeBackupFolder, "MakeBackupFolder"},
     {FaultStep::ListBackupFolder, "ListBackupFolder"},

@@ -21,11 +21,12 @@ struct EntryInfo {
     bool system = false;
 };
 
-// What tells one folder apart from every other on the system at the same moment.
-struct FolderIdentity {
+// What tells one file or folder apart from every other on the system at the same moment: its
+// device's number and its own there.
+struct EntryIdentity {
     std::uint64_t device = 0;
     std::uint64_t index = 0;
-    bool operator==(const FolderIdentity&) const = default;
+    bool operator==(const EntryIdentity&) const = default;
 };
 
 // A file opened for reading, held alone or letting others read it too.
@@ -35,6 +36,9 @@ public:
     virtual std::uint64_t Size() = 0;
     // Reads from offset 0 until the buffer is full or the file ends; returns the count read.
     virtual std::size_t ReadFromStart(std::span<std::uint8_t> buffer) = 0;
+    // The open file's identity, where the layer needs it to tell whether a name still names this
+    // file (POSIX, where another program can rename a file over one that is held); nothing else.
+    virtual std::optional<EntryIdentity> Identity() const { return std::nullopt; }
 };
 
 // A file being written under a temporary name, before it is given the name it is meant for: the
@@ -45,6 +49,18 @@ public:
     virtual void Write(std::span<const std::uint8_t> bytes) = 0;  // a short write is a full disk
     virtual void Flush() = 0;                                     // durable on disk when it returns
     virtual void Close() = 0;
+};
+
+// The new content of one file of a GameFolder, written beside it under TemporaryName(name), then put
+// in the file's place in one step by Commit, at most once. It owns what it made and what it holds:
+// dropped without a Commit that went through, it removes its temporary file and lets go of the file
+// it replaces, so a failure anywhere leaves the file as it was and nothing beside it.
+class Replacement : public NewFile {
+public:
+    // Puts the closed new content in the file's place; false, with nothing changed, when the file is
+    // no longer what the replacement was made for (GameFolder::Replace and GameFolder::Recreate say
+    // what that is). When it throws, the file still holds its old content.
+    virtual bool Commit() = 0;
 };
 
 // A folder of plain files, named by their bare names: listed, read, written under a temporary name
@@ -63,7 +79,9 @@ public:
     // FileError when `name` is there but no regular file.
     virtual std::unique_ptr<NewFile> CreateWritable(std::string_view name) = 0;
     // Gives the closed file `from` the name `to`, unless `to` is taken: then returns false and
-    // leaves both as they were.
+    // leaves both as they were. Where the system puts a moved file's entry on disk only through
+    // the file itself (Windows: FAT keeps it in the folder above, NTFS in the file's own record),
+    // the file is flushed under its new name here; on POSIX the folder's FlushNames does it.
     virtual bool RenameIfFree(std::string_view from, std::string_view to) = 0;
     // Makes the names in this folder (made, renamed, removed) durable on disk.
     virtual void FlushNames() = 0;
@@ -74,7 +92,7 @@ public:
     // This folder's identity, which no other folder can take while this object lives, as it holds
     // the folder open; nothing where the object holds no such thing (a Windows folder is known by
     // its path alone) or the system does not say.
-    virtual std::optional<FolderIdentity> Identity() const = 0;
+    virtual std::optional<EntryIdentity> Identity() const = 0;
 };
 
 // A folder of plain files in which a file is also swapped safely for its new content, and in which
@@ -88,28 +106,27 @@ public:
     // Opens an existing regular file for reading only, letting every other program read, write,
     // rename and delete it meanwhile, so that a reader that only looks never refuses a writer; the
     // caller holds it no longer than one read. nullptr as above.
-    virtual std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) = 0;
-    // Starts the new content of `name` beside it, under TemporaryName(name). On POSIX it takes the
-    // owner and permissions `name` has; on Windows, and where `name` is missing, it is a new
-    // file's. RenameIfFree then puts in the content of a missing file without replacing anything;
-    // on POSIX, until then no other restore of that missing file can write or name it (it waits up
-    // to kHeldSwapPatience for this one to end).
-    virtual std::unique_ptr<NewFile> CreateReplacement(std::string_view name) = 0;
-    // Swaps the closed replacement in for `name` in one step, as the end of a change that read
-    // `expected` from `name` through `target`, its hold on the file. No hold keeps every other
-    // program out (POSIX's flock binds only those that take it, and under Wine a Linux program
-    // ignores share modes), so right before the swap the file is read once more: when it no longer
-    // holds `expected`, another program wrote it since, and the call returns false with nothing
-    // swapped; it then holds what that program wrote. POSIX reads it by its name right before the
-    // rename and holds `target` until the new content is in place; Windows reads it through
-    // `target`, then cannot replace an open file and lets go of it for the swap, and where another
+    virtual std::unique_ptr<ReadableFile> OpenToLook(std::string_view name) = 0;
+    // The new content of the existing file `name`, to go in its place as the end of a change that
+    // read `expected` from it through `held`, its hold on the file, which the replacement keeps. On
+    // POSIX the new content takes the owner and permissions the file has; on Windows, and where the
+    // file has gone meanwhile, it is a new file's. No hold keeps every other program out (POSIX's
+    // flock binds only those that take it, and under Wine a Linux program ignores share modes), so
+    // Commit reads the file once more through the hold, right before the swap, and checks that
+    // `name` still names the file held; when the file no longer holds `expected`, another program
+    // wrote it since, and Commit swaps nothing in. POSIX keeps the hold until the new content is in
+    // place; Windows cannot replace an open file and lets go of it for the swap, and where another
     // program then holds the file, the swap waits only while the file still holds `expected`. With
-    // no `target` nothing is checked. When it throws, `name` still holds its old content.
-    virtual bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
-                                   std::span<const std::uint8_t> expected) = 0;
-    // Makes the swap of `name` durable on disk.
+    // no `held` nothing is checked. Throws FileError when the new content cannot be started.
+    virtual std::unique_ptr<Replacement> Replace(std::string_view name, std::unique_ptr<ReadableFile> held,
+                                                 std::span<const std::uint8_t> expected) = 0;
+    // The content of the missing file `name`, with the permissions of any new file. Commit gives it
+    // the name only while no file has it, and is false when one appeared. On POSIX no lock on the
+    // file itself serialises two of these, so the temporary file is held until it is named or
+    // dropped, and another one of the same file waits up to kHeldSwapPatience for it.
+    virtual std::unique_ptr<Replacement> Recreate(std::string_view name) = 0;
+    // Makes the swap of `name`, or what a Commit named `name`, durable on disk.
     virtual void FlushSwap(std::string_view name) = 0;
-    virtual void DiscardReplacement(std::string_view name) noexcept = 0;
 
     // The folder `name` inside this one, made first when missing; the new name is durable once
     // this folder's names are flushed. Throws FileError when it can be neither made nor opened.

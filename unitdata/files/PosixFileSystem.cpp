@@ -94,6 +94,10 @@ bool IsRegularFile(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+EntryIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // A file opened for writing, or FileError naming `path` when it is no regular file.
 int CreateRegularFile(int folderFd, const std::string& name, mode_t mode, const std::string& path) {
     const int fd = OpenWithoutWaiting(folderFd, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
@@ -126,6 +130,12 @@ public:
             done += static_cast<std::size_t>(got);
         }
         return done;
+    }
+
+    std::optional<EntryIdentity> Identity() const override {
+        struct stat st {};
+        if (::fstat(fd_.get(), &st) != 0) return std::nullopt;
+        return IdentityOf(st);
     }
 
 private:
@@ -209,6 +219,75 @@ private:
     std::string name_;
 };
 
+// The new content of a file, beside it in the folder the file really lives in. Made for an existing
+// file, it swaps in over it while the file is what was read; made for a missing one, it takes the
+// name while that is free, holding its own temporary file locked until then (Recreate says why).
+class PosixReplacement final : public Replacement {
+public:
+    enum class Kind { OverExisting, InPlaceOfMissing };
+
+    PosixReplacement(Kind kind, Place place, int fd, std::unique_ptr<ReadableFile> held,
+                     std::span<const std::uint8_t> expected, FileDescriptor tempHold = {})
+        : kind_(kind),
+          place_(std::move(place)),
+          temp_(TemporaryName(place_.name())),
+          out_(fd, place_.Path(temp_)),
+          held_(std::move(held)),
+          expected_(expected.begin(), expected.end()),
+          tempHold_(std::move(tempHold)) {}
+    PosixReplacement(const PosixReplacement&) = delete;
+    PosixReplacement& operator=(const PosixReplacement&) = delete;
+
+    // What was never put in place goes; the temporary file is this replacement's own, made or taken
+    // under its lock.
+    ~PosixReplacement() override {
+        if (!committed_) ::unlinkat(place_.folder(), temp_.c_str(), 0);
+    }
+
+    void Write(std::span<const std::uint8_t> bytes) override { out_.Write(bytes); }
+    void Flush() override { out_.Flush(); }
+    void Close() override { out_.Close(); }
+
+    bool Commit() override {
+        if (kind_ == Kind::InPlaceOfMissing) {
+            committed_ = RenameNoReplace(place_.folder(), temp_, place_.name(), place_.Path(place_.name()));
+            return committed_;
+        }
+        if (held_ && !StillHeld()) return false;
+        if (::renameat(place_.folder(), temp_.c_str(), place_.folder(), place_.name().c_str()) != 0) {
+            ThrowLastError(place_.Path(place_.name()));
+        }
+        committed_ = true;
+        // The lock on the old file is released last, after the new content is in place.
+        held_.reset();
+        return true;
+    }
+
+private:
+    // The last look, right before the swap: the name still names the file held (another program may
+    // have put a new file in its place), and that file still holds what was read (or written into it
+    // meanwhile), read through the hold.
+    bool StillHeld() const {
+        struct stat named {};
+        if (::fstatat(place_.folder(), place_.name().c_str(), &named, 0) != 0) {
+            if (errno == ENOENT) return false;
+            ThrowLastError(place_.Path(place_.name()));
+        }
+        const std::optional<EntryIdentity> held = held_->Identity();
+        if (held && *held != IdentityOf(named)) return false;
+        return HoldsExactly(*held_, expected_);
+    }
+
+    Kind kind_;
+    Place place_;
+    std::string temp_;
+    PosixNewFile out_;
+    std::unique_ptr<ReadableFile> held_;
+    std::vector<std::uint8_t> expected_;
+    FileDescriptor tempHold_;  // the lock on a missing file's new content, until it is named
+    bool committed_ = false;
+};
+
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -252,58 +331,71 @@ public:
     }
 
     // No lock: a writer's flock never waits for this reader.
-    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override {
-        return OpenRegularFile(name, O_RDONLY);
-    }
+    std::unique_ptr<ReadableFile> OpenToLook(std::string_view name) override { return OpenRegularFile(name, O_RDONLY); }
 
-    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
-        const Place place = Place::Of(fd_.get(), path_, name);
+    std::unique_ptr<Replacement> Replace(std::string_view name, std::unique_ptr<ReadableFile> held,
+                                         std::span<const std::uint8_t> expected) override {
+        Place place = Place::Of(fd_.get(), path_, name);
+        const std::string temp = TemporaryName(place.name());
         struct stat original {};
         if (::fstatat(place.folder(), place.name().c_str(), &original, 0) != 0) {
             if (errno != ENOENT) ThrowLastError(FullPath(name));
-            return CreateFresh(place);
+            // Gone since it was read: the swap will find it so, and put nothing in.
+            const int fd = CreateTemporary(place, temp, 0666);
+            return std::make_unique<PosixReplacement>(PosixReplacement::Kind::OverExisting, std::move(place), fd,
+                                                      std::move(held), expected);
         }
-        const std::string temp = TemporaryName(place.name());
-        const int fd = CreateRegularFile(place.folder(), temp, 0600, place.Path(temp));
-        auto file = std::make_unique<PosixNewFile>(fd, place.Path(temp));
+        const int fd = CreateTemporary(place, temp, 0600);
+        auto replacement = std::make_unique<PosixReplacement>(PosixReplacement::Kind::OverExisting, place, fd,
+                                                              std::move(held), expected);
         // The swapped-in file keeps the owner, group and permissions the file it replaces had. Only a
         // privileged user may give a file away; for anyone else it stays theirs. The owner is set
         // first, as a change of owner clears the set-id bits.
         if (::fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) ThrowLastError(place.Path(temp));
         if (::fchmod(fd, original.st_mode & 07777) != 0) ThrowLastError(place.Path(temp));
-        return file;
+        return replacement;
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
-                           std::span<const std::uint8_t> expected) override {
-        const Place place = Place::Of(fd_.get(), path_, name);
-        if (target && !StillHolds(place, expected)) return false;
-        if (::renameat(place.folder(), TemporaryName(place.name()).c_str(), place.folder(), place.name().c_str()) !=
-            0) {
-            ThrowLastError(place.Path(place.name()));
+    // No lock on the file itself serialises two restores of a missing file, so the temporary file
+    // is locked from its making until it is named or dropped: another restore waits for that, and
+    // neither can write into or name the other's half-written file. One left by a killed process,
+    // locked by nobody, goes first, as it keeps the permissions it was made with.
+    std::unique_ptr<Replacement> Recreate(std::string_view name) override {
+        Place place = Place::Of(fd_.get(), path_, name);
+        const std::string temp = TemporaryName(place.name());
+        const std::string path = place.Path(temp);
+        const auto giveUpAt = std::chrono::steady_clock::now() + kHeldSwapPatience;
+        for (;;) {
+            if (std::chrono::steady_clock::now() >= giveUpAt) {
+                throw FileError(FileErrorKind::SharingViolation, path, EWOULDBLOCK);
+            }
+            const int existing = OpenWithoutWaiting(place.folder(), temp, O_RDONLY | O_NOFOLLOW);
+            if (existing >= 0) {
+                const FileDescriptor left(existing);
+                if (!IsRegularFile(existing)) throw FileError(FileErrorKind::Generic, path, EINVAL);
+                if (!LockWithin(existing, giveUpAt))
+                    throw FileError(FileErrorKind::SharingViolation, path, EWOULDBLOCK);
+                // Once its maker let go, it is either named already or left behind.
+                if (SameFile(existing, place.folder(), temp)) ::unlinkat(place.folder(), temp.c_str(), 0);
+                continue;
+            }
+            if (errno != ENOENT) ThrowLastError(path);
+            FileDescriptor fd(OpenWithoutWaiting(place.folder(), temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+            if (!fd && errno == EEXIST) continue;  // another restore made it first
+            if (!fd) ThrowLastError(path);
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // and another took it before this one
+            FileDescriptor hold(::dup(fd.get()));
+            if (!hold) ThrowLastError(path);
+            return std::make_unique<PosixReplacement>(PosixReplacement::Kind::InPlaceOfMissing, std::move(place),
+                                                      fd.Release(), nullptr, std::span<const std::uint8_t>{},
+                                                      std::move(hold));
         }
-        // The lock on the old file is released last, after the new content is in place.
-        target.reset();
-        return true;
     }
 
     // The rename is durable once the folder the file really lives in is flushed.
     void FlushSwap(std::string_view name) override {
         const Place place = Place::Of(fd_.get(), path_, name);
         FlushDescriptor(place.folder(), place.Path(place.name()));
-    }
-
-    void DiscardReplacement(std::string_view name) noexcept override {
-        // The new content of a missing file that this folder never took is another restore's.
-        const bool taken = !freshRefused_;
-        freshRefused_ = false;
-        try {
-            const Place place = Place::Of(fd_.get(), path_, name);
-            if (taken) ::unlinkat(place.folder(), TemporaryName(place.name()).c_str(), 0);
-        } catch (...) {
-            // A link that cannot be followed leads to no replacement either.
-        }
-        freshHold_.reset();
     }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
@@ -352,9 +444,7 @@ public:
     }
 
     bool RenameIfFree(std::string_view from, std::string_view to) override {
-        const bool renamed = RenameNoReplace(fd_.get(), std::string(from), std::string(to), FullPath(to));
-        freshHold_.reset();
-        return renamed;
+        return RenameNoReplace(fd_.get(), std::string(from), std::string(to), FullPath(to));
     }
 
     void FlushNames() override { FlushDescriptor(fd_.get(), path_); }
@@ -370,48 +460,22 @@ public:
     void Remove(std::string_view name) noexcept override { ::unlinkat(fd_.get(), std::string(name).c_str(), 0); }
 
     // The descriptor keeps the folder's inode alive, removed or not, so no new folder gets its number.
-    std::optional<FolderIdentity> Identity() const override {
+    std::optional<EntryIdentity> Identity() const override {
         struct stat st {};
         if (::fstat(fd_.get(), &st) != 0) return std::nullopt;
-        return FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        return IdentityOf(st);
     }
 
 private:
-    // The replacement of a file that is missing, with the permissions of any new file. No lock on
-    // the file itself serialises two restores of a missing file, so the temporary file is locked
-    // from its making until it is named or discarded: another restore waits for that, and neither
-    // can write into or name the other's half-written file. One left by a killed process, locked by
-    // nobody, goes first, as it keeps the permissions it was made with.
-    std::unique_ptr<NewFile> CreateFresh(const Place& place) {
-        const std::string temp = TemporaryName(place.name());
-        const std::string path = place.Path(temp);
-        freshRefused_ = true;
-        const auto giveUpAt = std::chrono::steady_clock::now() + kHeldSwapPatience;
-        for (;;) {
-            if (std::chrono::steady_clock::now() >= giveUpAt) {
-                throw FileError(FileErrorKind::SharingViolation, path, EWOULDBLOCK);
-            }
-            const int existing = OpenWithoutWaiting(place.folder(), temp, O_RDONLY | O_NOFOLLOW);
-            if (existing >= 0) {
-                const FileDescriptor left(existing);
-                if (!IsRegularFile(existing)) throw FileError(FileErrorKind::Generic, path, EINVAL);
-                if (!LockWithin(existing, giveUpAt))
-                    throw FileError(FileErrorKind::SharingViolation, path, EWOULDBLOCK);
-                // Once its maker let go, it is either named already or left behind.
-                if (SameFile(existing, place.folder(), temp)) ::unlinkat(place.folder(), temp.c_str(), 0);
-                continue;
-            }
-            if (errno != ENOENT) ThrowLastError(path);
-            const int fd = OpenWithoutWaiting(place.folder(), temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-            if (fd < 0 && errno == EEXIST) continue;  // another restore made it first
-            if (fd < 0) ThrowLastError(path);
-            auto file = std::make_unique<PosixNewFile>(fd, path);
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // and another took it before this one
-            const int hold = ::dup(fd);
-            if (hold < 0) ThrowLastError(path);
-            freshHold_ = std::make_unique<FileDescriptor>(hold);
-            freshRefused_ = false;
-            return file;
+    // The temporary file of a replacement, made or cut to nothing. Whatever stands under its name
+    // and is no file that can be written (a pipe, say) goes as the creation fails, so that it is in
+    // the way of no later replacement.
+    static int CreateTemporary(const Place& place, const std::string& temp, mode_t mode) {
+        try {
+            return CreateRegularFile(place.folder(), temp, mode, place.Path(temp));
+        } catch (const FileError&) {
+            ::unlinkat(place.folder(), temp.c_str(), 0);
+            throw;
         }
     }
 
@@ -428,17 +492,6 @@ private:
         struct stat named {};
         return ::fstat(fd, &open) == 0 && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-    }
-
-    // Read by the name, not through the held descriptor, so that a file another program put in
-    // its place counts as a change as much as a write into the held one does.
-    static bool StillHolds(const Place& place, std::span<const std::uint8_t> expected) {
-        const std::string path = place.Path(place.name());
-        const int fd = OpenWithoutWaiting(place.folder(), place.name(), O_RDONLY);
-        if (fd < 0 && errno == ENOENT) return false;
-        if (fd < 0) ThrowLastError(path);
-        PosixReadableFile file(fd, path);
-        return IsRegularFile(fd) && HoldsExactly(file, expected);
     }
 
     // The folder's next entry; nullptr at its end. readdir gives nullptr when it fails too (a failing
@@ -462,10 +515,6 @@ private:
 
     FileDescriptor fd_;
     std::string path_;
-    // A second descriptor of the new content of a missing file, which keeps its lock after the file
-    // is closed and until it is named.
-    std::unique_ptr<FileDescriptor> freshHold_;
-    bool freshRefused_ = false;  // the new content of a missing file was another restore's
 };
 
 class PosixFileSystem final : public FileSystem {

@@ -177,6 +177,71 @@ bool MoveUnlessChanged(const std::wstring& from, const std::wstring& to, const s
     return true;
 }
 
+// The new content of a file, written under its temporary name `temp` beside the file `path`. Made
+// for an existing file, it swaps in over it while the file is what was read; made for a missing one,
+// it takes the name while that is free.
+class Win32Replacement final : public Replacement {
+public:
+    enum class Kind { OverExisting, InPlaceOfMissing };
+
+    Win32Replacement(Kind kind, std::wstring path, std::wstring temp, HANDLE handle, std::unique_ptr<ReadableFile> held,
+                     std::span<const std::uint8_t> expected)
+        : kind_(kind),
+          path_(std::move(path)),
+          temp_(std::move(temp)),
+          out_(std::make_unique<Win32NewFile>(handle, temp_)),
+          held_(std::move(held)),
+          expected_(expected.begin(), expected.end()) {}
+    Win32Replacement(const Win32Replacement&) = delete;
+    Win32Replacement& operator=(const Win32Replacement&) = delete;
+
+    // What was never put in place goes, once it is closed: no other program may open it meanwhile.
+    ~Win32Replacement() override {
+        if (committed_) return;
+        out_.reset();
+        DeleteFileW(SystemPath(temp_).c_str());
+    }
+
+    void Write(std::span<const std::uint8_t> bytes) override { out_->Write(bytes); }
+    void Flush() override { out_->Flush(); }
+    void Close() override { out_->Close(); }
+
+    bool Commit() override {
+        committed_ = kind_ == Kind::InPlaceOfMissing ? MoveIfFree() : SwapIn();
+        return committed_;
+    }
+
+private:
+    // The last look through the hold: a Linux program under Wine writes past any share mode.
+    // Windows cannot replace a file that is open, even by this process, so the hold ends right
+    // after it, before the swap.
+    bool SwapIn() {
+        const bool changed = held_ && !HoldsExactly(*held_, expected_);
+        std::optional<std::vector<std::uint8_t>> held;
+        if (held_) held.emplace(expected_);
+        held_.reset();
+        if (changed) return false;
+        return MoveUnlessChanged(SystemPath(temp_), SystemPath(path_), path_, held);
+    }
+
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken. The swap's flush, by
+    // the file's name, puts the new name on disk.
+    bool MoveIfFree() const {
+        if (MoveFileExW(SystemPath(temp_).c_str(), SystemPath(path_).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        Throw(error, path_);
+    }
+
+    Kind kind_;
+    std::wstring path_;
+    std::wstring temp_;
+    std::unique_ptr<Win32NewFile> out_;
+    std::unique_ptr<ReadableFile> held_;
+    std::vector<std::uint8_t> expected_;
+    bool committed_ = false;
+};
+
 enum class Entry { File, Folder };
 
 // Opens a file or folder to flush it, sharing it with every other program; one that holds it
@@ -235,36 +300,22 @@ public:
         return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0);
     }
 
-    std::unique_ptr<ReadableFile> OpenSharedWithWriters(std::string_view name) override {
+    std::unique_ptr<ReadableFile> OpenToLook(std::string_view name) override {
         return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     }
 
-    std::unique_ptr<NewFile> CreateReplacement(std::string_view name) override {
-        return CreateWritable(TemporaryName(name));
+    std::unique_ptr<Replacement> Replace(std::string_view name, std::unique_ptr<ReadableFile> held,
+                                         std::span<const std::uint8_t> expected) override {
+        return MakeReplacement(Win32Replacement::Kind::OverExisting, name, std::move(held), expected);
     }
 
-    bool CommitReplacement(std::string_view name, std::unique_ptr<ReadableFile> target,
-                           std::span<const std::uint8_t> expected) override {
-        // The last look through the hold: a Linux program under Wine writes past any share mode.
-        // Windows cannot replace a file that is open, even by this process, so the hold ends right
-        // after it, before the swap.
-        const bool changed = target && !HoldsExactly(*target, expected);
-        std::optional<std::vector<std::uint8_t>> held;
-        if (target) held.emplace(expected.begin(), expected.end());
-        target.reset();
-        if (changed) return false;
-        const std::wstring path = Join(Widen(name));
-        return MoveUnlessChanged(SystemPath(Join(Widen(TemporaryName(name)))), SystemPath(path), path, held);
+    std::unique_ptr<Replacement> Recreate(std::string_view name) override {
+        return MakeReplacement(Win32Replacement::Kind::InPlaceOfMissing, name, nullptr, {});
     }
 
     void FlushSwap(std::string_view name) override {
         Flush(Join(Widen(name)), Entry::File);
         FlushNames();
-    }
-
-    void DiscardReplacement(std::string_view name) noexcept override {
-        const std::wstring path = SystemPath(Join(Widen(TemporaryName(name))));
-        DeleteFileW(path.c_str());
     }
 
     std::unique_ptr<Folder> MakeSubfolder(std::string_view name) override {
@@ -321,13 +372,7 @@ public:
 
     std::unique_ptr<NewFile> CreateWritable(std::string_view name) override {
         const std::wstring path = Join(Widen(name));
-        const HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
-        auto file = std::make_unique<Win32NewFile>(handle, path);
-        if (GetFileType(handle) != FILE_TYPE_DISK)
-            throw FileError(KindOf(ERROR_BAD_FILE_TYPE), Narrow(path), ERROR_BAD_FILE_TYPE);
-        return file;
+        return std::make_unique<Win32NewFile>(CreateDiskFile(path), path);
     }
 
     bool RenameIfFree(std::string_view from, std::string_view to) override {
@@ -351,9 +396,28 @@ public:
     // Nothing holds the folder open, so once it is gone another can have its file index (FAT makes
     // one from the place of the folder's entry). Held open, a folder the player removes would stay
     // in the way of a new one of its name on FAT until the handle went.
-    std::optional<FolderIdentity> Identity() const override { return std::nullopt; }
+    std::optional<EntryIdentity> Identity() const override { return std::nullopt; }
 
 private:
+    // A file on a disk made for writing, cut to nothing when it is there, shared with no other
+    // program; FileError when it cannot be, or it is no file on a disk.
+    static HANDLE CreateDiskFile(const std::wstring& path) {
+        Win32Handle handle(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) ThrowLastError(path);
+        if (GetFileType(handle.get()) != FILE_TYPE_DISK) Throw(ERROR_BAD_FILE_TYPE, path);
+        return handle.Release();
+    }
+
+    std::unique_ptr<Replacement> MakeReplacement(Win32Replacement::Kind kind, std::string_view name,
+                                                 std::unique_ptr<ReadableFile> held,
+                                                 std::span<const std::uint8_t> expected) const {
+        std::wstring temp = Join(Widen(TemporaryName(name)));
+        const HANDLE handle = CreateDiskFile(temp);
+        return std::make_unique<Win32Replacement>(kind, Join(Widen(name)), std::move(temp), handle, std::move(held),
+                                                  expected);
+    }
+
     // An existing file on a disk, opened as asked; nullptr when the system refuses or it is a device.
     std::unique_ptr<ReadableFile> OpenDiskFile(std::string_view name, DWORD access, DWORD sharing) const {
         const std::wstring path = Join(Widen(name));

@@ -73,7 +73,7 @@ NoteResult<UnitImage> Notes::ReadToCompare(const BackupFile& backup) {
 // problem, as a missing file is, and its backups are listed all the same.
 NoteResult<UnitImage> Notes::ReadNoteToCompare(NoteSlot slot) {
     try {
-        return ReadShared(slot);
+        return Look(slot);
     } catch (const FileError& error) {
         return ReadFailedMessage(DescribeFileError(error));
     }

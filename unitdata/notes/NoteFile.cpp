@@ -25,7 +25,7 @@ bool Refuses(const EntryInfo& entry, Purpose purpose) {
 }
 
 std::unique_ptr<ReadableFile> OpenFor(GameFolder& folder, const std::string& name, Purpose purpose) {
-    return purpose == Purpose::Look ? folder.OpenSharedWithWriters(name) : folder.OpenExclusive(name);
+    return purpose == Purpose::Look ? folder.OpenToLook(name) : folder.OpenExclusive(name);
 }
 
 // Opens the note's file, which `entry` says exists, as `purpose` needs.
@@ -48,17 +48,17 @@ std::optional<UnitImage> ReadWhole(GameFolder& folder, OpenNote& note) {
 
 // Lets go of the file, then tells why nothing was done: a message box can stay open for long, and
 // the file must not stay locked meanwhile.
-NoteMessage Refuse(NoteResult<OpenNote>& note, NoteMessage message) {
+NoteMessage LetGo(NoteResult<OpenNote>& note, NoteMessage message) {
     note.value().file.reset();
     return message;
 }
 
-// Writes the new content beside the note's file and puts it on disk.
-void WriteReplacement(GameFolder& folder, const std::string& name, const UnitImage& image) {
-    std::unique_ptr<NewFile> out = folder.CreateReplacement(name);
-    out->Write(image);
-    out->Flush();
-    out->Close();
+// Writes the new content beside the note's file, puts it on disk and puts it in the file's place.
+bool WriteAndCommit(Replacement& replacement, const UnitImage& image) {
+    replacement.Write(image);
+    replacement.Flush();
+    replacement.Close();
+    return replacement.Commit();
 }
 
 // Puts the swap of the note's file on disk. The new content is in place whatever the flush does, so
@@ -75,22 +75,18 @@ Saved FlushSwapped(GameFolder& folder, const std::string& name,
 }
 
 // Writes the new content beside the file and swaps it in, while the file still holds `held`, what
-// the save read from it. Until the swap the file holds its old content, so a failure up to there is
-// a save that wrote nothing, and says so, as does a swap that finds another program wrote the file.
-NoteResult<Saved> Replace(GameFolder& folder, NoteResult<OpenNote>& note, NoteSlot slot,
-                          std::span<const std::uint8_t> held, const UnitImage& image) {
-    const std::string& name = note->name;
+// the save read from it through the note's hold, which the replacement takes over. Until the swap
+// the file holds its old content, so a failure up to there is a save that wrote nothing, and says
+// so, as does a swap that finds another program wrote the file.
+NoteResult<Saved> Replace(GameFolder& folder, OpenNote note, NoteSlot slot, std::span<const std::uint8_t> held,
+                          const UnitImage& image) {
     try {
-        WriteReplacement(folder, name, image);
-        if (!folder.CommitReplacement(name, std::move(note->file), held)) {
-            folder.DiscardReplacement(name);
-            return Refuse(note, ChangedOnDiskMessage(slot));
-        }
+        const std::unique_ptr<Replacement> replacement = folder.Replace(note.name, std::move(note.file), held);
+        if (!WriteAndCommit(*replacement, image)) return ChangedOnDiskMessage(slot);
     } catch (const FileError& error) {
-        folder.DiscardReplacement(name);
-        return Refuse(note, SaveFailedMessage(slot, DescribeFileError(error)));
+        return SaveFailedMessage(slot, DescribeFileError(error));
     }
-    return FlushSwapped(folder, name, SwapNotFlushedMessage, slot);
+    return FlushSwapped(folder, note.name, SwapNotFlushedMessage, slot);
 }
 
 // Writes the new content beside the missing file and gives it the file's name, unless a file of
@@ -98,13 +94,9 @@ NoteResult<Saved> Replace(GameFolder& folder, NoteResult<OpenNote>& note, NoteSl
 NoteResult<Saved> CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image) {
     const std::string name = NoteFileName(slot);
     try {
-        WriteReplacement(folder, name, image);
-        if (!folder.RenameIfFree(TemporaryName(name), name)) {
-            folder.DiscardReplacement(name);
-            return ChangedOnDiskMessage(slot);
-        }
+        const std::unique_ptr<Replacement> replacement = folder.Recreate(name);
+        if (!WriteAndCommit(*replacement, image)) return ChangedOnDiskMessage(slot);
     } catch (const FileError& error) {
-        folder.DiscardReplacement(name);
         return SaveFailedMessage(slot, DescribeFileError(error));
     }
     return FlushSwapped(folder, name, CreatedNotFlushedMessage, slot);
@@ -116,8 +108,8 @@ NoteResult<Saved> SaveHeld(GameFolder& folder, BackupFolderOnDisk& onDisk, NoteR
                            const UnitImage& replaced, const UnitImage& image, const Clock& clock,
                            const KnownBackups& known) {
     SaveBackups backups(folder, slot, onDisk, &known);
-    if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) return Refuse(note, *refusal);
-    NoteResult<Saved> saved = Replace(folder, note, slot, replaced, image);
+    if (const auto refusal = backups.KeepBeforeSwap(replaced, image, clock)) return LetGo(note, *refusal);
+    NoteResult<Saved> saved = Replace(folder, std::move(*note), slot, replaced, image);
     if (saved && !saved->unconfirmed) backups.PruneAfterSwap();
     return saved;
 }
@@ -127,7 +119,7 @@ NoteResult<UnitImage> Read(GameFolder& folder, NoteSlot slot, Purpose purpose) {
     NoteResult<OpenNote> note = OpenNoteFile(folder, slot, purpose);
     if (!note) return note.message();
     const std::optional<UnitImage> content = ReadWhole(folder, *note);
-    if (!content) return Refuse(note, WrongSizeMessage(slot, note->file->Size()));
+    if (!content) return LetGo(note, WrongSizeMessage(slot, note->file->Size()));
     return *content;
 }
 
@@ -144,12 +136,12 @@ NoteResult<Notes> Notes::Open(Environment environment, const std::string& direct
 
 NoteResult<UnitImage> Notes::Load(NoteSlot slot) { return Read(*folder_, slot, Purpose::Load); }
 
-NoteResult<UnitImage> Notes::ReadShared(NoteSlot slot) { return Read(*folder_, slot, Purpose::Look); }
+NoteResult<UnitImage> Notes::Look(NoteSlot slot) { return Read(*folder_, slot, Purpose::Look); }
 
-std::optional<UnitImage> Notes::ReadToFollow(NoteSlot slot) {
+std::optional<UnitImage> Notes::LookToFollow(NoteSlot slot) {
     const auto readOnce = [this, slot]() -> std::optional<UnitImage> {
         try {
-            NoteResult<UnitImage> image = ReadShared(slot);
+            NoteResult<UnitImage> image = Look(slot);
             if (image) return *image;
         } catch (const FileError&) {
             // A read that fails is what the next click reports.
@@ -174,7 +166,7 @@ NoteResult<Saved> Notes::SaveKnowing(NoteSlot slot, const UnitImage& image, cons
     NoteResult<OpenNote> note = OpenNoteFile(*folder_, slot, Purpose::Save);
     if (!note) return note.message();
     // A file of another length cannot hold what was loaded either.
-    if (ReadWhole(*folder_, *note) != loaded) return Refuse(note, ChangedOnDiskMessage(slot));
+    if (ReadWhole(*folder_, *note) != loaded) return LetGo(note, ChangedOnDiskMessage(slot));
     return SaveHeld(*folder_, backupFolderOnDisk_, note, slot, loaded, image, environment_.clock, known);
 }
 
@@ -189,12 +181,12 @@ NoteResult<Notes::Recreated> Notes::Recreate(NoteSlot slot, const UnitImage& ima
     NoteResult<OpenNote> note = OpenExisting(*folder_, std::move(name), entry, Purpose::Save);
     if (!note) return note.message();
     const std::vector<std::uint8_t> damaged = ReadWholeFile(*note->file, folder_->FullPath(note->name));
-    if (damaged.size() == kUnitFileSize) return Refuse(note, ChangedOnDiskMessage(slot));
+    if (damaged.size() == kUnitFileSize) return LetGo(note, ChangedOnDiskMessage(slot));
     SaveBackups backups(*folder_, slot, backupFolderOnDisk_);
     if (const auto refusal = backups.KeepDamagedBeforeSwap(damaged, environment_.clock)) {
-        return Refuse(note, *refusal);
+        return LetGo(note, *refusal);
     }
-    const NoteResult<Saved> replaced = Replace(*folder_, note, slot, damaged, image);
+    const NoteResult<Saved> replaced = Replace(*folder_, std::move(*note), slot, damaged, image);
     if (!replaced) return replaced.message();
     return Recreated{backups.keptAs(), replaced->unconfirmed};
 }
@@ -205,7 +197,7 @@ NoteResult<Edited> Notes::Edit(NoteSlot slot, const std::function<void(UnitImage
     NoteResult<OpenNote> note = OpenNoteFile(*folder_, slot, Purpose::Save);
     if (!note) return note.message();
     const std::optional<UnitImage> read = ReadWhole(*folder_, *note);
-    if (!read) return Refuse(note, WrongSizeMessage(slot, note->file->Size()));
+    if (!read) return LetGo(note, WrongSizeMessage(slot, note->file->Size()));
     UnitImage image = *read;
     edit(image);
     const NoteResult<Saved> saved =

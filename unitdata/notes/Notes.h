@@ -41,16 +41,16 @@ public:
     // every other program (the game writing the note included) for as long as the read, so that a
     // look at the note never refuses another program's open. Another program may be writing it
     // meanwhile: what is read is what the file held at some moment of the read.
-    NoteResult<UnitImage> ReadShared(NoteSlot slot);
+    NoteResult<UnitImage> Look(NoteSlot slot);
 
     // The note as its file holds it now, for a window that follows the file while another program
-    // writes it: read as ReadShared reads it, again and again until two reads in a row find the same
+    // writes it: read as Look reads it, again and again until two reads in a row find the same
     // content, which is what it gives. A program still writing the file, in place or anew, is thus
     // never taken halfway while it writes on; only one that stops halfway for longer than a read
     // could be, and its next write is a change to follow again. Nothing when the file cannot be read
     // whole (missing, refused, not 14000 bytes, as while another program is still writing it, or
     // failing to read), or when kFollowReads reads find no two alike; no one asked why.
-    std::optional<UnitImage> ReadToFollow(NoteSlot slot);
+    std::optional<UnitImage> LookToFollow(NoteSlot slot);
     static constexpr int kFollowReads = 8;
 
     // Writes `image` as the note's new content, but only while the file still holds `loaded`, the
@@ -75,7 +75,7 @@ public:
     // without backups gives an empty list, and its file is not read. Refused when the backup folder
     // cannot be entered or read; the note's own problem goes in noteUnreadable, a read of its file
     // that fails after the open too, as the backups are what such a file is restored from. The
-    // note's file is read as ReadShared reads it, so that a comparison never stands in the way of
+    // note's file is read as Look reads it, so that a comparison never stands in the way of
     // the game writing it.
     NoteResult<NoteBackups> CompareBackups(NoteSlot slot);
 

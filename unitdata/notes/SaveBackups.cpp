@@ -126,7 +126,7 @@ std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>&
 
 void SaveBackups::FlushBackupFolderName() {
     // A name, once flushed, stays on disk until it changes; a new folder under it has another identity.
-    const std::optional<FolderIdentity> identity = backups_->Identity();
+    const std::optional<EntryIdentity> identity = backups_->Identity();
     if (identity && onDisk_ && onDisk_->Identity() == identity) return;
     folder_.FlushNames();
     if (identity) onDisk_ = backups_;
