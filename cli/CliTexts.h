@@ -13,21 +13,21 @@ namespace velmoria::cli::texts {
 
 // The help.
 inline constexpr std::string_view kProgramDescription =
-    "Dragonknight4 のユニットファイル UNIT0.DAT から UNIT4.DAT の, 4 つの部隊の 2 つのフラグを\n"
-    "Velmoria のウィンドウと同じように表示して変え, 保存で置き換えた内容を元に戻します.";
+    "Dragonknight4 のユニットファイル UNIT0.DAT から UNIT4.DAT の, 4つの部隊の2つのフラグを\n"
+    "Velmoria のウィンドウと同じように表示して変え, 保存で置き換えた内容をバックアップから戻します.";
 inline constexpr std::string_view kShowCommand =
     "各ノート (--note があればそのノートだけ) の部隊を, ウィンドウと同じフラグで表示し,\n"
     "部隊のすべてのユニットがそのフラグかどうかも示します";
 inline constexpr std::string_view kSetCommand =
-    "ノート N の指定したフラグを変え, 各部隊のフラグをその部隊のすべてのユニットに書き込んで,\n"
+    "ノート N の指定したフラグを変え, 各部隊のフラグをその部隊のすべてのユニットに設定して,\n"
     "ノートを保存します";
 inline constexpr std::string_view kBackupsCommand =
     "各ノート (--note があればそのノートだけ) のバックアップを古い順に, 今のファイルとの違いと一緒に\n"
     "表にし, そのあとに各バックアップの部隊を show と同じ形で表示します";
 inline constexpr std::string_view kRestoreCommand =
     "ノート N の, 今の内容と違ういちばん新しいバックアップ (--from があればそのバックアップ) を\n"
-    "ノートのファイルに戻します. 置き換える内容を先にバックアップに残すので, もう一度 restore\n"
-    "すると元に戻ります";
+    "ユニットファイルに戻します. 置き換える内容を先にバックアップに残すので, もう一度 restore\n"
+    "すると, 戻したことを取り消せます";
 inline constexpr std::string_view kDirOption = "ゲームのフォルダ (ないときは今のフォルダ)";
 inline constexpr std::string_view kNoteOption = "ノート (必須), ";
 inline constexpr std::string_view kOneNoteOption = "このノートだけ, ";
@@ -41,7 +41,7 @@ inline constexpr std::string_view kHelpOption = "このヘルプを表示して�
 inline constexpr std::string_view kVersionOption = "バージョンを表示して終わります";
 // The backup folder's name and the backups' names go between these.
 inline constexpr std::string_view kBackupsKeptStart =
-    "保存 (set, restore, ウィンドウ) はいつも, 置き換える前の内容を\nユニットファイルの隣のフォルダ ";
+    "保存 (set, restore, ウィンドウ) は, 置き換える前の内容を\nユニットファイルの隣のフォルダ ";
 inline constexpr std::string_view kBackupsKeptEnd = " に UNITn-YYYYMMDD-HHMMSS.DAT として残します.";
 inline constexpr std::string_view kExitStatusHeading = "終了コード:";
 

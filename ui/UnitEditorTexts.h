@@ -26,6 +26,6 @@ inline constexpr wchar_t kRegistryKey[] = L"アプリケーション ウィザ�
 
 inline constexpr std::wstring_view kNothingLoaded =
     L"保存するノートが読み込まれていないので, 何も書き込んでいません. "
-    L"一覧のノートをクリックして読み込んでから変更してください.";
+    L"一覧のノートをクリックして読み込んでから保存してください.";
 
 }  // namespace UnitEditorTexts

@@ -142,7 +142,7 @@ std::string ExitButtonText() { return "終 了 す る"; }
 
 std::string NothingLoadedText() {
     return "保存するノートが読み込まれていないので, 何も書き込んでいません. "
-           "一覧のノートをクリックして読み込んでから変更してください.";
+           "一覧のノートをクリックして読み込んでから保存してください.";
 }
 
 std::string AboutBoxTitleText() { return "バージョン情報 Velmoria"; }
@@ -160,8 +160,8 @@ std::string TryHelpText() { return "使い方は 'velmoria-cli --help' で表示
 std::string NoBackupsText() { return "バックアップはありません."; }
 
 std::string CliHelpDescriptionText() {
-    return "Dragonknight4 のユニットファイル UNIT0.DAT から UNIT4.DAT の, 4 つの部隊の 2 つのフラグを\n"
-           "Velmoria のウィンドウと同じように表示して変え, 保存で置き換えた内容を元に戻します.";
+    return "Dragonknight4 のユニットファイル UNIT0.DAT から UNIT4.DAT の, 4つの部隊の2つのフラグを\n"
+           "Velmoria のウィンドウと同じように表示して変え, 保存で置き換えた内容をバックアップから戻します.";
 }
 
 std::string CliUsageLine(std::string_view command) {
@@ -170,7 +170,7 @@ std::string CliUsageLine(std::string_view command) {
 
 std::string CliHelpFooterText(bool changes) {
     const std::string shared =
-        "保存 (set, restore, ウィンドウ) はいつも, 置き換える前の内容を\n"
+        "保存 (set, restore, ウィンドウ) は, 置き換える前の内容を\n"
         "ユニットファイルの隣のフォルダ velmoria-backup に UNITn-YYYYMMDD-HHMMSS.DAT として残します.\n"
         "\n"
         "終了コード:\n"
