@@ -102,11 +102,8 @@ NoteReport ReportOfRead(NoteSlot note, std::string file, const NoteResult<UnitIm
 // The note, or why it cannot be shown: a read that fails after the open is that note's failure,
 // reported in its place as a missing file is, so that the notes before and after it are shown.
 NoteResult<UnitImage> LoadToShow(Notes& notes, NoteSlot note) {
-    try {
-        return notes.Load(note);
-    } catch (const FileError& error) {
-        return ReadFailedMessage(DescribeFileError(error));
-    }
+    const auto load = [&] { return notes.Load(note); };
+    return FileErrorSaid(load, ReadFailedMessage);
 }
 
 // Reads each note asked for and shows its corps; a note that cannot be read is reported and the

@@ -51,8 +51,9 @@ void CUnitEditorApp::ReportException(std::exception_ptr error) const {
     try {
         std::rethrow_exception(error);
     } catch (const velmoria::FileError& fileError) {
-        // Only reading a note throws: a save reports its own failures, so the file is as it was.
-        const std::wstring text = std::wstring(UnitEditorTexts::kFileErrorStart) +
+        // Only a read throws, of a note or of the backup a restore puts back: what writes reports its
+        // own failures, so every file is as it was.
+        const std::wstring text = velmoria::Widen(velmoria::kErrorStart) +
                                   velmoria::Widen(velmoria::DescribeFileError(fileError)) +
                                   std::wstring(UnitEditorTexts::kFileErrorEnd);
         MessageBox(text, MB_OK | MB_ICONSTOP);

@@ -12,8 +12,8 @@ inline constexpr std::wstring_view kFontFace = L"ＭＳ ゴシック";
 inline constexpr int kFontPointTenths = 120;
 inline constexpr std::wstring_view kNoteColumn = L"ノート";
 
-// The box for a unit file's I/O error, which only a read gives: the failure in words between these two.
-inline constexpr std::wstring_view kFileErrorStart = L"Error : ";
+// The box for a unit file's I/O error, which only a read gives: the failure in words after the core's
+// kErrorStart, and this after it.
 inline constexpr std::wstring_view kFileErrorEnd = L"\nファイルを読めませんでした.";
 
 // What the window adds to the core's message that a file changed after it was loaded: once the box

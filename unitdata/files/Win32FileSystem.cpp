@@ -142,7 +142,8 @@ bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || err
 
 ULONGLONG PatienceEnd() { return GetTickCount64() + static_cast<ULONGLONG>(kHeldSwapPatience.count()); }
 
-// Everything `file` holds, from its start.
+// What a look at the file finds once the swap was refused because another program held it: that
+// program holds it still, or let go of it with the file as it was, or changed.
 enum class Recheck { StillHeld, Unchanged, Changed };
 
 // Takes the file exclusively for a moment, after another program held it, and compares it with what

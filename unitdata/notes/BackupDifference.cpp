@@ -62,21 +62,15 @@ std::optional<std::size_t> BackupARestoreTakes(const std::vector<ComparedBackup>
 }
 
 NoteResult<UnitImage> Notes::ReadToCompare(const BackupFile& backup) {
-    try {
-        return ReadBackup(backup);
-    } catch (const FileError& error) {
-        return ReadFailedMessage(DescribeFileError(error));
-    }
+    const auto read = [&] { return ReadBackup(backup); };
+    return FileErrorSaid(read, ReadFailedMessage);
 }
 
 // The note's file as CompareBackups reads it: a read that fails after the open is the note's own
 // problem, as a missing file is, and its backups are listed all the same.
 NoteResult<UnitImage> Notes::ReadNoteToCompare(NoteSlot slot) {
-    try {
-        return Look(slot);
-    } catch (const FileError& error) {
-        return ReadFailedMessage(DescribeFileError(error));
-    }
+    const auto look = [&] { return Look(slot); };
+    return FileErrorSaid(look, ReadFailedMessage);
 }
 
 NoteResult<NoteBackups> Notes::CompareBackups(NoteSlot slot) {

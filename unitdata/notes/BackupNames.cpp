@@ -8,8 +8,6 @@
 namespace velmoria {
 namespace {
 
-constexpr std::string_view kPrefix = "UNIT";
-constexpr std::string_view kExtension = ".DAT";
 constexpr std::string_view kDamaged = "-damaged";
 constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
 constexpr std::string_view kFirstStamp = "00000101-000000";
@@ -40,9 +38,10 @@ std::string StampOf(const LocalTime& time) {
 
 // UNITn-STAMP, the mark, -k when the sequence k is past 1, and the extension.
 std::string NameOf(NoteSlot slot, std::string_view stamp, std::string_view mark, int sequence) {
-    std::string text = std::string(kPrefix) + std::to_string(slot) + "-" + std::string(stamp) + std::string(mark);
+    std::string text =
+        std::string(kNoteFilePrefix) + std::to_string(slot) + "-" + std::string(stamp) + std::string(mark);
     if (sequence > 1) text.append("-").append(std::to_string(sequence));
-    return text.append(kExtension);
+    return text.append(kNoteFileExtension);
 }
 
 // The days of `month` (1 to 12) in `year`, by the Gregorian calendar's leap years.
@@ -107,9 +106,9 @@ std::optional<std::string> SecondAfter(std::string_view stamp) {
 }  // namespace
 
 std::optional<BackupName> ParseBackupName(std::string_view name) {
-    if (!name.starts_with(kPrefix) || !name.ends_with(kExtension)) return std::nullopt;
-    name.remove_prefix(kPrefix.size());
-    name.remove_suffix(kExtension.size());
+    if (!name.starts_with(kNoteFilePrefix) || !name.ends_with(kNoteFileExtension)) return std::nullopt;
+    name.remove_prefix(kNoteFilePrefix.size());
+    name.remove_suffix(kNoteFileExtension.size());
     // The slot may be negative, so its end is the first '-' after its first character.
     const std::size_t slotEnd = name.find('-', 1);
     if (slotEnd == std::string_view::npos) return std::nullopt;

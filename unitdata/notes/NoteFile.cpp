@@ -66,12 +66,17 @@ bool WriteAndCommit(Replacement& replacement, const UnitImage& image) {
 // would undo a restore.
 Saved FlushSwapped(GameFolder& folder, const std::string& name,
                    NoteMessage (*unconfirmed)(NoteSlot, const std::string&), NoteSlot slot) {
-    try {
+    const auto flush = [&] {
         folder.FlushSwap(name);
-    } catch (const FileError& error) {
-        return {unconfirmed(slot, DescribeFileError(error))};
-    }
-    return {};
+        return Saved{};
+    };
+    const auto notConfirmed = [&](const std::string& reason) { return Saved{unconfirmed(slot, reason)}; };
+    return FileErrorSaid(flush, notConfirmed);
+}
+
+// What a failure to write or put in place the new content says: the file still holds its old one.
+auto SaveFailedOf(NoteSlot slot) {
+    return [slot](const std::string& reason) -> NoteResult<Saved> { return SaveFailedMessage(slot, reason); };
 }
 
 // Writes the new content beside the file and swaps it in, while the file still holds `held`, what
@@ -80,12 +85,13 @@ Saved FlushSwapped(GameFolder& folder, const std::string& name,
 // so, as does a swap that finds another program wrote the file.
 NoteResult<Saved> Replace(GameFolder& folder, OpenNote note, NoteSlot slot, std::span<const std::uint8_t> held,
                           const UnitImage& image) {
-    try {
+    const auto swap = [&]() -> NoteResult<Saved> {
         const std::unique_ptr<Replacement> replacement = folder.Replace(note.name, std::move(note.file), held);
         if (!WriteAndCommit(*replacement, image)) return ChangedOnDiskMessage(slot);
-    } catch (const FileError& error) {
-        return SaveFailedMessage(slot, DescribeFileError(error));
-    }
+        return Saved{};
+    };
+    const NoteResult<Saved> swapped = FileErrorSaid(swap, SaveFailedOf(slot));
+    if (!swapped) return swapped;
     return FlushSwapped(folder, note.name, SwapNotFlushedMessage, slot);
 }
 
@@ -93,12 +99,13 @@ NoteResult<Saved> Replace(GameFolder& folder, OpenNote note, NoteSlot slot, std:
 // that name appeared meanwhile.
 NoteResult<Saved> CreateMissing(GameFolder& folder, NoteSlot slot, const UnitImage& image) {
     const std::string name = NoteFileName(slot);
-    try {
+    const auto make = [&]() -> NoteResult<Saved> {
         const std::unique_ptr<Replacement> replacement = folder.Recreate(name);
         if (!WriteAndCommit(*replacement, image)) return ChangedOnDiskMessage(slot);
-    } catch (const FileError& error) {
-        return SaveFailedMessage(slot, DescribeFileError(error));
-    }
+        return Saved{};
+    };
+    const NoteResult<Saved> made = FileErrorSaid(make, SaveFailedOf(slot));
+    if (!made) return made;
     return FlushSwapped(folder, name, CreatedNotFlushedMessage, slot);
 }
 
@@ -139,14 +146,12 @@ NoteResult<UnitImage> Notes::Load(NoteSlot slot) { return Read(*folder_, slot, P
 NoteResult<UnitImage> Notes::Look(NoteSlot slot) { return Read(*folder_, slot, Purpose::Look); }
 
 std::optional<UnitImage> Notes::LookToFollow(NoteSlot slot) {
+    // A read that fails is what the next click reports.
     const auto readOnce = [this, slot]() -> std::optional<UnitImage> {
-        try {
-            NoteResult<UnitImage> image = Look(slot);
-            if (image) return *image;
-        } catch (const FileError&) {
-            // A read that fails is what the next click reports.
-        }
-        return std::nullopt;
+        const auto look = [&] { return Look(slot); };
+        NoteResult<UnitImage> image = FileErrorSaid(look, ReadFailedMessage);
+        if (!image) return std::nullopt;
+        return *image;
     };
     std::optional<UnitImage> last = readOnce();
     for (int read = 1; last && read < kFollowReads; ++read) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "FileError.h"
 #include "NoteSlot.h"
 
 namespace velmoria {
 
-class FileError;
 struct Restored;
 
 // The problems a load or save reports itself; everything else is a FileError.
@@ -17,6 +17,7 @@ enum class NoteProblem {
     OpenRefused,        // read-only, a folder, in use, or otherwise refused
     WrongSize,          // not a unit file: its length is not 14000 bytes
     FolderUnavailable,  // the folder is not there, or may not be entered
+    FolderUnreadable,   // the backup folder's listing could not be read, whole or part way
     ChangedOnDisk,      // another program wrote the file after it was loaded; each program says what to do
     BackupFailed,       // the content a save replaces could not be kept, so nothing was saved
     SaveFailed,         // the new content could not be written or swapped in, so nothing was saved
@@ -28,7 +29,8 @@ enum class NoteProblem {
     BackupWrongSize,    // a backup whose length is not 14000 bytes
     BackupNotAFile,     // a restore was given the name of a folder, a pipe or a device
     ReadFailed,         // a file failed to read after it was opened (a FileError), where that is the file's
-                        // own problem: a backup or a note being compared, a note being shown
+                        // own problem among several reported on: a backup or a note being compared, a
+                        // note being shown
 };
 
 struct NoteMessage {
@@ -62,10 +64,28 @@ NoteMessage ReadFailedMessage(const std::string& description);
 // layer's failures are put into words here, with the other texts the user reads.
 std::string DescribeFileError(const FileError& error);
 
+// What `step` gives; or, when it throws FileError, what `said` makes of that failure in words: the
+// one way an operation of the notes turns a file error into what it reports. An operation does so
+// where it knows what the failure means to it (a save that could keep no backup, a listing that
+// failed, one file among several it reports on); a read of the note it loads or saves, or of the
+// backup it restores, throws on, for each program to report in its one place.
+template <typename Step, typename Said>
+auto FileErrorSaid(Step&& step, Said&& said) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const FileError& error) {
+        return said(DescribeFileError(error));
+    }
+}
+
 // What a restore of the note did, in the words the restore command prints and the window shows.
 std::string RestoredText(NoteSlot slot, const Restored& restored);
 
 // What the backups command and the window's backup list say of a note that has no backups.
 inline constexpr std::string_view kNoBackupsText = "バックアップはありません.";
+
+// What a message begins with when it tells of an error of the system's, the window's box for a
+// failed read included.
+inline constexpr std::string_view kErrorStart = "Error : ";
 
 }  // namespace velmoria

@@ -42,7 +42,11 @@ NoteResult<Restored> Notes::Restore(NoteSlot slot, std::optional<std::string> ba
         if (!IsDamaged(current.message().problem)) return current.message();
         const NoteResult<Recreated> recreated = Recreate(slot, chosen->content);
         if (!recreated) return recreated.message();
-        return Restored{chosen->name, true, recreated->keptAs, chosen->content, recreated->unconfirmed};
+        return Restored{.backup = chosen->name,
+                        .changed = true,
+                        .keptAs = recreated->keptAs,
+                        .content = chosen->content,
+                        .unconfirmed = recreated->unconfirmed};
     }
     // Past the backups that hold what the note holds already (the restore before this one, or
     // one cut short after its backup), to the newest that would change it.
@@ -56,13 +60,17 @@ NoteResult<Restored> Notes::Restore(NoteSlot slot, std::optional<std::string> ba
     if (chosen->content == *current) {
         // Written by a restore that was killed before its swap reached the disk, perhaps: this one
         // says it is done only once it is.
-        return Restored{chosen->name, false, std::nullopt, chosen->content, Flush(slot).unconfirmed};
+        return Restored{.backup = chosen->name,
+                        .changed = false,
+                        .content = chosen->content,
+                        .unconfirmed = Flush(slot).unconfirmed};
     }
     // Saved only while the file still holds what was read above, as another program may have
     // written it since.
     const NoteResult<Saved> saved = SaveKnowing(slot, chosen->content, *current, read);
     if (!saved) return saved.message();
-    return Restored{chosen->name, true, std::nullopt, chosen->content, saved->unconfirmed};
+    return Restored{
+        .backup = chosen->name, .changed = true, .content = chosen->content, .unconfirmed = saved->unconfirmed};
 }
 
 }  // namespace velmoria

@@ -2,22 +2,9 @@
 
 #include "BackupListing.h"
 #include "FileError.h"
-#include "WholeImage.h"
 
 namespace velmoria {
 namespace {
-
-// A backup's content; nothing when it is no unit file or cannot be read, as such a backup holds
-// nothing a save could rely on.
-std::optional<UnitImage> ReadContent(Folder& backups, const std::string& name) {
-    try {
-        const std::unique_ptr<ReadableFile> file = backups.OpenForReading(name);
-        if (!file) return std::nullopt;
-        return ReadWholeImage(*file, backups.FullPath(name));
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
 
 // The name under which a backup is written before it is renamed; what a killed save leaves.
 std::string TemporaryBackupName(NoteSlot slot) { return TemporaryName(NoteFileName(slot)); }
@@ -67,31 +54,34 @@ std::optional<NoteMessage> SaveBackups::KeepBeforeSwap(const UnitImage& replaced
     }
     noteAfterSwap_ = replacement;
     const auto keep = [&] {
-        listed_ = BackupsIn(*backups_, slot_);
-        contents_.assign(listed_.size(), std::nullopt);
-        read_.assign(listed_.size(), false);
+        const std::vector<BackupFile> listed = BackupsIn(*backups_, slot_);
+        listed_.clear();
+        for (const BackupFile& backup : listed) listed_.push_back({backup});
         if (!listed_.empty() && ContentAt(listed_.size() - 1) == replaced) {
             // Made by a save killed before it put the name on disk, perhaps: the swap relies on it
             // only once it is flushed by its name, which on FAT writes its folder's entry too.
-            backups_->FlushFile(listed_.back().name);
+            backups_->FlushFile(listed_.back().backup.name);
             return;
         }
-        listed_.push_back({slot_, WriteBackup(*backups_, slot_, listed_, replaced, clock())});
-        contents_.push_back(replaced);
-        read_.push_back(true);
+        const BackupFile made{slot_, WriteBackup(*backups_, slot_, listed, replaced, clock())};
+        listed_.push_back({made, replaced, true});
     };
     return KeepDurably(keep);
 }
 
+// A backup that is no unit file, or cannot be read, holds nothing a save could rely on.
 const std::optional<UnitImage>& SaveBackups::ContentAt(std::size_t at) {
-    if (read_[at]) return contents_[at];
-    read_[at] = true;
-    const std::string& name = listed_[at].name;
+    Listed& listed = listed_[at];
+    if (listed.read) return listed.content;
+    listed.read = true;
     if (known_) {
-        const auto known = known_->find(name);
-        if (known != known_->end()) return contents_[at] = known->second;
+        const auto known = known_->find(listed.backup.name);
+        if (known != known_->end()) return listed.content = known->second;
     }
-    return contents_[at] = ReadContent(*backups_, name);
+    const auto read = [&] { return ReadBackupIn(*backups_, listed.backup); };
+    const NoteResult<UnitImage> content = FileErrorSaid(read, ReadFailedMessage);
+    if (content) listed.content = *content;
+    return listed.content;
 }
 
 std::optional<NoteMessage> SaveBackups::KeepDamagedBeforeSwap(std::span<const std::uint8_t> replaced,
@@ -108,7 +98,7 @@ std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>&
     const EntryInfo entry = folder_.Inspect(kBackupFolder);
     if (entry.exists && !entry.directory) return BackupFailedMessage(slot_, BackupFolderIsFileReason());
     const std::string temp = TemporaryBackupName(slot_);
-    try {
+    const auto keepOnDisk = [&]() -> std::optional<NoteMessage> {
         backups_ = folder_.MakeSubfolder(kBackupFolder);
         backups_->Remove(temp);
         keep();
@@ -117,11 +107,14 @@ std::optional<NoteMessage> SaveBackups::KeepDurably(const std::function<void()>&
         backups_->FlushNames();
         FlushBackupFolderName();
         return std::nullopt;
-    } catch (const FileError& error) {
+    };
+    // What the failed keeping made goes again: its half-written backup, and a folder it made.
+    const auto failed = [&](const std::string& reason) -> std::optional<NoteMessage> {
         if (backups_) backups_->Remove(temp);
         if (!entry.exists) folder_.RemoveEmptySubfolder(kBackupFolder);
-        return BackupFailedMessage(slot_, DescribeFileError(error));
-    }
+        return BackupFailedMessage(slot_, reason);
+    };
+    return FileErrorSaid(keepOnDisk, failed);
 }
 
 void SaveBackups::FlushBackupFolderName() {
@@ -134,7 +127,9 @@ void SaveBackups::FlushBackupFolderName() {
 
 void SaveBackups::PruneAfterSwap() noexcept {
     const auto contentAt = [this](std::size_t at) -> const std::optional<UnitImage>& { return ContentAt(at); };
-    for (std::size_t at : BackupsToPrune(listed_.size(), contentAt, noteAfterSwap_)) backups_->Remove(listed_[at].name);
+    for (std::size_t at : BackupsToPrune(listed_.size(), contentAt, noteAfterSwap_)) {
+        backups_->Remove(listed_[at].backup.name);
+    }
 }
 
 }  // namespace velmoria

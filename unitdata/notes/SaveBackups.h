@@ -56,15 +56,20 @@ private:
     // The content of the listed backup at `at`, read the first time it is asked for.
     const std::optional<UnitImage>& ContentAt(std::size_t at);
 
+    // One of the note's backups as the save found it, and its content once read: nothing for one
+    // that is no unit file.
+    struct Listed {
+        BackupFile backup;
+        std::optional<UnitImage> content = std::nullopt;
+        bool read = false;
+    };
+
     GameFolder& folder_;
     NoteSlot slot_;
     BackupFolderOnDisk& onDisk_;
     const KnownBackups* known_;
     std::shared_ptr<Folder> backups_;
-    std::vector<BackupFile> listed_;  // the note's backups, oldest first, a new one included
-    // Each listed backup's content once read (read_), nothing for one that is no unit file.
-    std::vector<std::optional<UnitImage>> contents_;
-    std::vector<bool> read_;
+    std::vector<Listed> listed_;  // the note's backups, oldest first, a new one included
     UnitImage noteAfterSwap_{};
     std::optional<std::string> keptAs_;
 };
