@@ -5,6 +5,8 @@
 #include <atomic>
 #include <string>
 
+#include "Win32Handle.h"
+
 // The message a folder watch posts, by default; a window watching two folders gives one another.
 inline constexpr UINT kFolderChangedMessage = WM_APP + 1;
 
@@ -42,9 +44,9 @@ private:
 
     HWND m_target = nullptr;
     UINT m_message = 0;
-    HANDLE m_change = INVALID_HANDLE_VALUE;
-    HANDLE m_stop = nullptr;
-    HANDLE m_thread = nullptr;
+    velmoria::ChangeNotificationHandle m_change;
+    velmoria::Win32Handle m_stop;  // an event, set to end the thread
+    velmoria::Win32Handle m_thread;
     std::atomic<bool> m_posted{false};
     std::atomic<bool> m_watching{false};
 };
