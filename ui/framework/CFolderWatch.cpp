@@ -10,10 +10,9 @@ constexpr DWORD kPostRetryMs = 50;
 
 }  // namespace
 
-bool CFolderWatch::Start(HWND target, UINT message, const std::wstring& folder, bool subtree) {
+bool CFolderWatch::Start(HWND target, const std::wstring& folder, bool subtree) {
     Stop();
     m_target = target;
-    m_message = message;
     m_posted.store(false);
     m_change.Reset(::FindFirstChangeNotificationW(folder.c_str(), subtree, kChangesWatched));
     if (!m_change) return false;
@@ -58,7 +57,7 @@ void CFolderWatch::Watch() {
 
 bool CFolderWatch::Post() {
     if (m_posted.exchange(true)) return true;
-    while (!::PostMessageW(m_target, m_message, 0, 0)) {
+    while (!::PostMessageW(m_target, kFolderChangedMessage, 0, 0)) {
         if (::WaitForSingleObject(m_stop.get(), kPostRetryMs) != WAIT_TIMEOUT) return false;
     }
     return true;
