@@ -29,10 +29,6 @@ const std::array<NotifyEntry<CBackupsDlg>, 2> CBackupsDlg::kNotifyMap = {{
     {IDC_BACKUP_LIST, static_cast<UINT>(LVN_ITEMCHANGED), &CBackupsDlg::OnRowChange},
 }};
 
-const std::array<AppMessageEntry<CBackupsDlg>, 1> CBackupsDlg::kAppMessageMap = {{
-    {kFolderChangedMessage, &CBackupsDlg::OnFolderChanged},
-}};
-
 CBackupsDlg::CBackupsDlg(velmoria::Notes& notes, std::string programFolder, NoteSlot note, ShowMessage showMessage,
                          RestoredHandler onRestored)
     : CDialog(IDD_BACKUPS),
@@ -61,22 +57,12 @@ BOOL CBackupsDlg::OnInitDialog() {
                 reinterpret_cast<LPARAM>(m_noteBox.GetSafeHwnd()));
     // The backups are what the dialog is for: the arrow keys choose among them from the start.
     m_backupList.SetFocus();
-    WatchFolders();
+    // The list follows the unit files' folder and the backup folder inside it, as the main window
+    // follows its note: a backup another program makes or removes shows or leaves, and a note file
+    // written anew is compared again. Where the folders are not watched, the list is read again
+    // each time the dialog is activated.
+    FollowFolder(velmoria::Widen(m_programFolder), true);
     return FALSE;
-}
-
-// The list follows the folders as the main window follows its note (CUnitEditorDlg says why so): a
-// backup another program makes or removes shows or leaves, and a note file written anew is compared
-// again. A watch the system ended is tried again, and the list read again, when the dialog is next
-// activated.
-void CBackupsDlg::WatchFolders() {
-    m_folderWatch.Start(m_hWnd, kFolderChangedMessage, velmoria::Widen(m_programFolder), true);
-}
-
-void CBackupsDlg::OnActivate(UINT state) {
-    if (state == WA_INACTIVE || m_folderWatch.Watching()) return;
-    WatchFolders();
-    OnFolderChanged();
 }
 
 void CBackupsDlg::AddColumns() const {
@@ -109,15 +95,12 @@ bool CBackupsDlg::OnNotify(NMHDR* header, LRESULT* result) {
     return RouteNotify<CBackupsDlg>(*this, kNotifyMap, header, result);
 }
 
-bool CBackupsDlg::OnAppMessage(UINT message) { return RouteAppMessage<CBackupsDlg>(*this, kAppMessageMap, message); }
-
 void CBackupsDlg::OnNoteChange() { Refresh(); }
 
 // Lists the note's backups again with no box: a folder that cannot be read now leaves the list as
 // it was, for the player's next choice of note to report. The backup selected stays selected while
 // it is there.
 void CBackupsDlg::OnFolderChanged() {
-    m_folderWatch.Acknowledge();
     const NoteSlot note = SelectedNote();
     std::optional<velmoria::NoteResult<NoteBackups>> found;
     try {

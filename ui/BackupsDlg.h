@@ -11,7 +11,6 @@
 #include "Notes.h"
 #include "ShowMessage.h"
 #include "framework/CDialog.h"
-#include "framework/CFolderWatch.h"
 #include "framework/Controls.h"
 #include "framework/MessageMap.h"
 
@@ -35,18 +34,14 @@ protected:
     BOOL OnInitDialog() override;
     bool OnCommand(UINT id, UINT code) override;
     bool OnNotify(NMHDR* header, LRESULT* result) override;
-    void OnActivate(UINT state) override;
-    void OnDestroy() override { m_folderWatch.Stop(); }
-    bool OnAppMessage(UINT message) override;
+    void OnFolderChanged() override;
 
 private:
     void OnNoteChange();
     void OnRestore();
     void OnRowDoubleClick(NMHDR* header, LRESULT* result);
     void OnRowChange(NMHDR* header, LRESULT* result);
-    void OnFolderChanged();
 
-    void WatchFolders();
     void AddColumns() const;
     void FitColumns() const;
     void UpdateRestoreButton() const;
@@ -61,7 +56,6 @@ private:
 
     static const std::array<CommandEntry<CBackupsDlg>, 2> kCommandMap;
     static const std::array<NotifyEntry<CBackupsDlg>, 2> kNotifyMap;
-    static const std::array<AppMessageEntry<CBackupsDlg>, 1> kAppMessageMap;
 
     // What a restore did, in the restore command's own words.
     struct RestoreReport {
@@ -82,6 +76,4 @@ private:
     std::vector<bool> m_rowSame;          // whether it holds what the note's file holds
     std::wstring m_statusText;            // what the status line says whichever row is selected
     std::optional<RestoreReport> m_lastRestore;
-    // Of the unit files' folder and the backup folder inside it, while the dialog is open.
-    CFolderWatch m_folderWatch;
 };

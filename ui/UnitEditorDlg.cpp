@@ -49,10 +49,6 @@ const std::array<SysCommandEntry<CUnitEditorDlg>, 2> CUnitEditorDlg::kSysCommand
     {IDM_SHOW_ABOUT, &CUnitEditorDlg::OnShowAbout},
 }};
 
-const std::array<AppMessageEntry<CUnitEditorDlg>, 1> CUnitEditorDlg::kAppMessageMap = {{
-    {kFolderChangedMessage, &CUnitEditorDlg::OnFolderChanged},
-}};
-
 CUnitEditorDlg::CUnitEditorDlg(velmoria::Notes& notes, std::string programFolder, ShowMessage showMessage)
     : CDialog(IDD_MAIN),
       m_hIcon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
@@ -81,24 +77,16 @@ BOOL CUnitEditorDlg::OnInitDialog() {
     SetWindowText(std::wstring(UnitEditorTexts::kTitle));
     ApplyControlFont();
     FillNoteList();
-    WatchProgramFolder();
+    // The note shown follows its file, which the game beside the window writes when it saves: the
+    // window reads the note when the folder changed, and nothing runs, and no file is read, while
+    // nothing changes. It also reads the note each time it is activated, as it is when the player
+    // comes back from the game, so that it follows where the system cannot watch the folder (some
+    // network shares) or stops watching it.
+    FollowFolder(velmoria::Widen(m_programFolder), false);
     return TRUE;
 }
 
-// The note shown follows its file, which the game beside the window writes when it saves. The
-// system tells a thread of the watch when the folder changes, and the window then reads the note on
-// its own thread: nothing runs, and no file is read, while nothing changes. Where the system cannot
-// watch the folder (some network shares), or stops watching it, the note is read again each time
-// the window is activated, which it also is as the player comes back from the game, and the watch
-// is tried again then.
-void CUnitEditorDlg::WatchProgramFolder() {
-    m_folderWatch.Start(m_hWnd, kFolderChangedMessage, velmoria::Widen(m_programFolder), false);
-}
-
-void CUnitEditorDlg::OnDestroy() {
-    m_folderWatch.Stop();
-    ::RemovePropW(m_hWnd, kFollowTurnsProperty);
-}
+void CUnitEditorDlg::OnDestroy() { ::RemovePropW(m_hWnd, kFollowTurnsProperty); }
 
 // An entry whose text cannot be loaded is left out; so is the separator when all are.
 void CUnitEditorDlg::AddSystemMenuEntries() const {
@@ -224,14 +212,8 @@ velmoria::CorpsFlagSet CUnitEditorDlg::CheckedFlags() const {
     return checked;
 }
 
-bool CUnitEditorDlg::OnAppMessage(UINT message) {
-    return RouteAppMessage<CUnitEditorDlg>(*this, kAppMessageMap, message);
-}
-
 void CUnitEditorDlg::OnActivate(UINT state) {
-    if (state == WA_INACTIVE) return;
-    if (!m_folderWatch.Watching()) WatchProgramFolder();
-    FollowShownNote();
+    if (state != WA_INACTIVE) FollowShownNote();
 }
 
 // A box or dialog over the window has closed: what changed while it was open is followed now.
@@ -239,10 +221,7 @@ void CUnitEditorDlg::OnEnable(bool enabled) {
     if (enabled && m_followWaits) FollowShownNote();
 }
 
-void CUnitEditorDlg::OnFolderChanged() {
-    m_folderWatch.Acknowledge();
-    FollowShownNote();
-}
+void CUnitEditorDlg::OnFolderChanged() { FollowShownNote(); }
 
 // When the file of the note shown holds something else than the window loaded, what it holds now
 // is loaded instead, as a click on the note would, but with no box: nobody asked. Each box the

@@ -10,7 +10,6 @@
 #include "ShowMessage.h"
 #include "UnitImage.h"
 #include "framework/CDialog.h"
-#include "framework/CFolderWatch.h"
 #include "framework/CFont.h"
 #include "framework/Controls.h"
 #include "framework/MessageMap.h"
@@ -35,18 +34,18 @@ protected:
     void OnActivate(UINT state) override;
     void OnEnable(bool enabled) override;
     void OnDestroy() override;
-    bool OnAppMessage(UINT message) override;
+    void OnFolderChanged() override;
+    // The activation that follows looks, as every activation does.
+    void OnFollowResumed() override {}
 
 private:
     void OnNoteClick(NMHDR* header, LRESULT* result);
     void OnChange();
     void OnShowBackups();
     void OnShowAbout();
-    void OnFolderChanged();
     void NoteChoice(UINT id);
 
     void FollowShownNote();
-    void WatchProgramFolder();
     void CountFollowTurn();
 
     void AddSystemMenuEntries() const;
@@ -60,7 +59,6 @@ private:
     static const std::array<CommandEntry<CUnitEditorDlg>, 1> kCommandMap;
     static const std::array<NotifyEntry<CUnitEditorDlg>, 1> kNotifyMap;
     static const std::array<SysCommandEntry<CUnitEditorDlg>, 2> kSysCommandMap;
-    static const std::array<AppMessageEntry<CUnitEditorDlg>, 1> kAppMessageMap;
 
     HICON m_hIcon;
     velmoria::Notes& m_notes;
@@ -81,7 +79,6 @@ private:
     // The boxes the player set by hand since the note was last clicked or saved, in the flags'
     // places: they keep the player's choice when the window follows a change of the file.
     velmoria::CorpsFlagSet m_chosen{};
-    CFolderWatch m_folderWatch;  // of the unit files' folder, while the window is open
     bool m_followWaits = false;  // the folder changed while a box over the window was open
     long m_followTurns = 0;      // kept where another program can read it (FollowTurns.h)
 };

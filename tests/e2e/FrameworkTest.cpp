@@ -1,17 +1,20 @@
 // The framework layer on its own, in real dialogs: whatever a handler throws goes to the
 // application's ReportException and the dialog runs on, unless it was its initialisation, which
 // ends the dialog before it shows; a dialog that cannot be made throws from
-// DoModal, and start-up then reports it and ends with a non-zero status; a folder watch tells its
-// dialog, through the dialog's own message, that a file in the folder was written, tries a refused
-// post again, and says so when the system stops watching.
+// DoModal, and start-up then reports it and ends with a non-zero status; a dialog that follows a
+// folder is told that a file in it was written, and, activated after the system stopped watching
+// it, is told again and watched again; a folder watch tries a refused post again, and says so when
+// the system stops watching.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -165,14 +168,17 @@ TEST(DoModal, ADialogWhoseInitialisationThrewIsReportedAndNeverShown) {
     EXPECT_EQ(Describe(app.reports[0]), "std::exception: controls missing");
 }
 
-constexpr UINT kFolderChanged = kFolderChangedMessage;
 constexpr UINT_PTR kGiveUpTimer = 1;
 constexpr INT_PTR kGaveUp = -2;
 
 // Ends the dialog that heard nothing in time, so that a watch that never posts fails the test.
 void CALLBACK GiveUp(HWND dialog, UINT, UINT_PTR, DWORD) { ::EndDialog(dialog, kGaveUp); }
 
-// Watches `folder`, writes a file into it once it is up, and ends with IDOK when its watch tells it.
+void WriteInto(const std::filesystem::path& folder) {
+    std::ofstream(folder / "UNIT1.DAT", std::ios::binary) << "written";
+}
+
+// Follows `folder`, writes a file into it once it is up, and ends with IDOK when it is told.
 class WatchingDialog : public CDialog {
 public:
     explicit WatchingDialog(std::filesystem::path folder) : CDialog(IDD_FRAMEWORK_TEST), folder_(std::move(folder)) {}
@@ -181,22 +187,15 @@ public:
 
 protected:
     BOOL OnInitDialog() override {
-        started = watch_.Start(m_hWnd, kFolderChanged, folder_.wstring(), false);
+        started = FollowFolder(folder_.wstring(), false);
         ::SetTimer(m_hWnd, kGiveUpTimer, 15000, GiveUp);
-        std::ofstream(folder_ / "UNIT1.DAT", std::ios::binary) << "written";
+        WriteInto(folder_);
         return CDialog::OnInitDialog();
     }
-    bool OnAppMessage(UINT message) override {
-        if (message != kFolderChanged) return false;
-        watch_.Acknowledge();
-        EndDialog(IDOK);
-        return true;
-    }
-    void OnDestroy() override { watch_.Stop(); }
+    void OnFolderChanged() override { EndDialog(IDOK); }
 
 private:
     std::filesystem::path folder_;
-    CFolderWatch watch_;
 };
 
 class FolderWatchTest : public testing::Test {
@@ -208,7 +207,7 @@ protected:
         std::filesystem::temp_directory_path() / ("velmoria-folder-watch-" + std::to_string(::GetCurrentProcessId()));
 };
 
-TEST_F(FolderWatchTest, PostsTheDialogsMessageWhenAFileIsWritten) {
+TEST_F(FolderWatchTest, TellsAFollowingDialogWhenAFileIsWritten) {
     RecordingApp app;
     WatchingDialog dialog(folder);
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -218,7 +217,7 @@ TEST_F(FolderWatchTest, PostsTheDialogsMessageWhenAFileIsWritten) {
 
 TEST_F(FolderWatchTest, CannotWatchAFolderThatIsNotThere) {
     CFolderWatch watch;
-    EXPECT_FALSE(watch.Start(nullptr, kFolderChanged, (folder / "not-there").wstring(), false));
+    EXPECT_FALSE(watch.Start(nullptr, (folder / "not-there").wstring(), false));
     EXPECT_FALSE(watch.Watching());
 }
 
@@ -237,7 +236,7 @@ public:
         const ULONGLONG giveUpAt = ::GetTickCount64() + 15000;
         MSG message{};
         while (::GetTickCount64() < giveUpAt) {
-            if (::PeekMessageW(&message, window_, kFolderChanged, kFolderChanged, PM_REMOVE)) return true;
+            if (::PeekMessageW(&message, window_, kFolderChangedMessage, kFolderChangedMessage, PM_REMOVE)) return true;
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
         }
         return false;
@@ -289,17 +288,22 @@ DWORD WINAPI WaitFailingOnce(DWORD count, const HANDLE* handles, BOOL all, DWORD
         count, handles, all, milliseconds);
 }
 
-class FailingWatchTest : public FolderWatchTest {
+// The hooks above fail once from each test's start on.
+class FailingOnceTest : public FolderWatchTest {
 protected:
     void SetUp() override {
         FolderWatchTest::SetUp();
         testThread = ::GetCurrentThreadId();
         failed = false;
     }
+};
+
+class FailingWatchTest : public FailingOnceTest {
+protected:
     // Starts the watch on the folder, then writes a file into it.
     void StartThenWrite() {
-        ASSERT_TRUE(watch.Start(target.window(), kFolderChanged, folder.wstring(), false));
-        std::ofstream(folder / "UNIT1.DAT", std::ios::binary) << "written";
+        ASSERT_TRUE(watch.Start(target.window(), folder.wstring(), false));
+        WriteInto(folder);
     }
 
     PostedTo target;
@@ -343,6 +347,101 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Stopping{"Rearm", "FindNextChangeNotification", reinterpret_cast<void*>(&RearmFailingOnce)},
                     Stopping{"Wait", "WaitForMultipleObjects", reinterpret_cast<void*>(&WaitFailingOnce)}),
     CaseName<Stopping>);
+
+// When a following dialog was told, in the order of its steps.
+enum Step { kFollowing, kActivatedAgain, kWrittenAgain, kSteps };
+
+constexpr UINT kActivateAgain = 40001;
+
+// Follows `folder` from its first activation on, so that no activation finds its watch stopped
+// before the test stops it, and writes a file into it then. Told of it, it is activated again, as
+// when a box over it closes, then writes again, and ends with IDOK once told after that.
+class ActivatedAgainDialog : public CDialog {
+public:
+    explicit ActivatedAgainDialog(std::filesystem::path folder)
+        : CDialog(IDD_FRAMEWORK_TEST), folder_(std::move(folder)) {}
+
+    std::array<int, kSteps> told{};
+    bool activatedAgain = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        ::SetTimer(m_hWnd, kGiveUpTimer, 15000, GiveUp);
+        return CDialog::OnInitDialog();
+    }
+    void OnActivate(UINT state) override {
+        if (state == WA_INACTIVE) return;
+        if (step_ == kActivatedAgain) activatedAgain = true;
+        if (following_) return;
+        following_ = true;
+        FollowFolder(folder_.wstring(), false);
+        WriteInto(folder_);
+    }
+    void OnFolderChanged() override {
+        ++told[step_];
+        if (step_ == kFollowing && told[kFollowing] == 1)
+            PostMessage(WM_COMMAND, MAKEWPARAM(kActivateAgain, BN_CLICKED));
+        if (step_ == kWrittenAgain) EndDialog(IDOK);
+    }
+    bool OnCommand(UINT id, UINT code) override {
+        if (id != kActivateAgain) return CDialog::OnCommand(id, code);
+        step_ = kActivatedAgain;
+        ActivateAgain();
+        step_ = kWrittenAgain;
+        WriteInto(folder_);
+        return true;
+    }
+
+private:
+    // Another window of its thread is activated, then the dialog again: the system activates a
+    // window of the calling thread before the call returns.
+    void ActivateAgain() const {
+        const HWND over =
+            ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, m_hWnd, nullptr, nullptr, nullptr);
+        ::SetActiveWindow(over);
+        ::SetActiveWindow(m_hWnd);
+        ::DestroyWindow(over);
+    }
+
+    std::filesystem::path folder_;
+    bool following_ = false;
+    Step step_ = kFollowing;
+};
+
+// A following dialog activated again is told then only where the system had stopped watching its
+// folder (as it rearms, or as it waits), and its folder is watched from then on either way.
+struct Activation {
+    const char* name;
+    const char* function;  // the one that fails once, or none
+    void* replacement;
+    int toldOnActivation;
+};
+
+// The case's name alone in the test's name, not its bytes.
+void PrintTo(const Activation& activation, std::ostream* out) { *out << activation.name; }
+
+class FollowingDialogTest : public FailingOnceTest, public testing::WithParamInterface<Activation> {};
+
+TEST_P(FollowingDialogTest, IsToldOnActivationOnlyAfterTheSystemStoppedWatching) {
+    std::optional<ImportHook> hook;
+    if (GetParam().function) hook.emplace(GetParam().function, GetParam().replacement);
+    RecordingApp app;
+    ActivatedAgainDialog dialog(folder);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    if (hook) {
+        EXPECT_TRUE(failed);
+    }
+    EXPECT_TRUE(dialog.activatedAgain);
+    EXPECT_EQ(dialog.told[kActivatedAgain], GetParam().toldOnActivation);
+    EXPECT_TRUE(app.reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Activations, FollowingDialogTest,
+    testing::Values(Activation{"Watching", nullptr, nullptr, 0},
+                    Activation{"Rearm", "FindNextChangeNotification", reinterpret_cast<void*>(&RearmFailingOnce), 1},
+                    Activation{"Wait", "WaitForMultipleObjects", reinterpret_cast<void*>(&WaitFailingOnce), 1}),
+    CaseName<Activation>);
 
 }  // namespace
 }  // namespace velmoria::test

@@ -15,9 +15,6 @@ void ReportToApplication(std::exception_ptr error) noexcept {
     if (const CWinApp* app = AfxGetApp()) app->ReportException(error);
 }
 
-// WM_APP up to here are the application's own; the system hands out the numbers above.
-constexpr UINT kLastAppMessage = 0xBFFF;
-
 }  // namespace
 
 CDialog::CDialog(UINT templateId) : m_templateId(templateId) {}
@@ -51,6 +48,18 @@ HWND CDialog::Owner() const {
 BOOL CDialog::OnInitDialog() {
     DoDataExchange();
     return TRUE;
+}
+
+bool CDialog::FollowFolder(const std::wstring& folder, bool subtree) {
+    m_followed = FollowedFolder{folder, subtree};
+    return m_folderWatch.Start(m_hWnd, folder, subtree);
+}
+
+// Changes made while nothing watched the folder went unheard, so the dialog looks for them.
+void CDialog::ResumeFollowing() {
+    if (!m_followed || m_folderWatch.Watching()) return;
+    m_folderWatch.Start(m_hWnd, m_followed->folder, m_followed->subtree);
+    OnFollowResumed();
 }
 
 bool CDialog::OnCommand(UINT id, UINT code) {
@@ -103,16 +112,23 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_QUERYDRAGICON:
             return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
         case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) ResumeFollowing();
             OnActivate(LOWORD(wParam));
             return FALSE;
         case WM_ENABLE:
             OnEnable(wParam != FALSE);
             return FALSE;
         case WM_DESTROY:
+            m_folderWatch.Stop();
+            m_followed.reset();
             OnDestroy();
             return FALSE;
+        case kFolderChangedMessage:
+            m_folderWatch.Acknowledge();
+            OnFolderChanged();
+            return TRUE;
         default:
-            return message >= WM_APP && message <= kLastAppMessage && OnAppMessage(message);
+            return FALSE;
     }
 }
 

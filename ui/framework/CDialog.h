@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "CFolderWatch.h"
 #include "CWnd.h"
 
 // A modal dialog built from a dialog template resource, owned by the application's main window
@@ -30,15 +34,29 @@ protected:
     virtual bool OnPaint() { return false; }
     virtual HICON OnQueryDragIcon() { return nullptr; }
     // `state` is WA_ACTIVE, WA_CLICKACTIVE or WA_INACTIVE; the dialog's own handling follows.
+    // Activated, a dialog whose folder (FollowFolder) is not being watched has its watch started
+    // again and OnFollowResumed called first.
     virtual void OnActivate(UINT /*state*/) {}
     // The window was disabled or enabled again, as a box or dialog it owns opens over it and closes.
     virtual void OnEnable(bool /*enabled*/) {}
-    // The window is going: what works for it (a thread posting to it) stops here.
+    // The window is going: what works for it stops here, the folder watch before this is called.
     virtual void OnDestroy() {}
-    // A message of the dialog's own, from WM_APP up, such as one a thread of its posts.
-    virtual bool OnAppMessage(UINT /*message*/) { return false; }
+    // Something in the folder followed changed. Called on the window's thread, once however many
+    // changes came since it was last called; a change from when it is called on calls it again.
+    virtual void OnFolderChanged() {}
+    // The dialog is being activated while nothing watched the folder it follows (the system stopped
+    // watching it, or could not start), and the watch has just been started again where the system
+    // can: what changed meanwhile went unheard, so the dialog looks as after a change.
+    virtual void OnFollowResumed() { OnFolderChanged(); }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+    // Follows `folder`, and the folders inside it when `subtree`, until the window goes: a thread
+    // waits for the system to say that something in it changed, and the dialog is told then
+    // (OnFolderChanged). Where the system cannot watch it, or stops watching it (the folder gone, a
+    // network share cut off), it is tried again each time the dialog is activated. Called once the
+    // window is made (OnInitDialog); false when the system cannot watch the folder now.
+    bool FollowFolder(const std::wstring& folder, bool subtree);
 
     void DDX_Control(int id, CWnd& control) const { control.Attach(::GetDlgItem(m_hWnd, id)); }
     // Gives a control the focus as the Tab key would, the default button's frame following it.
@@ -51,7 +69,15 @@ private:
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     HWND Owner() const;
     void CenterOverOwner() const;
+    void ResumeFollowing();
+
+    struct FollowedFolder {
+        std::wstring folder;
+        bool subtree;
+    };
 
     UINT m_templateId;
-    bool m_bInitialized = false;  // WM_INITDIALOG came: the window was made
+    bool m_bInitialized = false;               // WM_INITDIALOG came: the window was made
+    std::optional<FollowedFolder> m_followed;  // while the window is open
+    CFolderWatch m_folderWatch;                // of m_followed
 };

@@ -10,16 +10,15 @@ constexpr DWORD kPostRetryMs = 50;
 
 }  // namespace
 
-bool CFolderWatch::Start(HWND target, UINT message, const std::wstring& folder, bool subtree) {
+bool CFolderWatch::Start(HWND target, const std::wstring& folder, bool subtree) {
     Stop();
     m_target = target;
-    m_message = message;
     m_posted.store(false);
-    m_change = ::FindFirstChangeNotificationW(folder.c_str(), subtree, kChangesWatched);
-    if (m_change == INVALID_HANDLE_VALUE) return false;
-    m_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_change.Reset(::FindFirstChangeNotificationW(folder.c_str(), subtree, kChangesWatched));
+    if (!m_change) return false;
+    m_stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     m_watching.store(true);
-    if (m_stop) m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    if (m_stop) m_thread.Reset(::CreateThread(nullptr, 0, Run, this, 0, nullptr));
     if (m_thread) return true;
     Stop();
     return false;
@@ -27,16 +26,13 @@ bool CFolderWatch::Start(HWND target, UINT message, const std::wstring& folder, 
 
 void CFolderWatch::Stop() {
     if (m_thread) {
-        ::SetEvent(m_stop);
-        ::WaitForSingleObject(m_thread, INFINITE);
-        ::CloseHandle(m_thread);
-        m_thread = nullptr;
+        ::SetEvent(m_stop.get());
+        ::WaitForSingleObject(m_thread.get(), INFINITE);
+        m_thread.Reset();
     }
     m_watching.store(false);
-    if (m_stop) ::CloseHandle(m_stop);
-    m_stop = nullptr;
-    if (m_change != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(m_change);
-    m_change = INVALID_HANDLE_VALUE;
+    m_stop.Reset();
+    m_change.Reset();
 }
 
 DWORD WINAPI CFolderWatch::Run(LPVOID watch) {
@@ -45,13 +41,13 @@ DWORD WINAPI CFolderWatch::Run(LPVOID watch) {
 }
 
 void CFolderWatch::Watch() {
-    const HANDLE waits[] = {m_stop, m_change};
+    const HANDLE waits[] = {m_stop.get(), m_change.get()};
     for (;;) {
         const DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0) return;
         // Armed again before the window is told, so that a change made while it looks is not missed:
         // it posts again once the window has taken this message.
-        const bool armed = woke == WAIT_OBJECT_0 + 1 && ::FindNextChangeNotification(m_change);
+        const bool armed = woke == WAIT_OBJECT_0 + 1 && ::FindNextChangeNotification(m_change.get());
         // A watch that can go on no longer says so before its last post: whatever changed meanwhile
         // is then the window's to find, as is that nothing tells it of changes any more.
         if (!armed) m_watching.store(false);
@@ -61,8 +57,8 @@ void CFolderWatch::Watch() {
 
 bool CFolderWatch::Post() {
     if (m_posted.exchange(true)) return true;
-    while (!::PostMessageW(m_target, m_message, 0, 0)) {
-        if (::WaitForSingleObject(m_stop, kPostRetryMs) != WAIT_TIMEOUT) return false;
+    while (!::PostMessageW(m_target, kFolderChangedMessage, 0, 0)) {
+        if (::WaitForSingleObject(m_stop.get(), kPostRetryMs) != WAIT_TIMEOUT) return false;
     }
     return true;
 }

@@ -28,12 +28,6 @@ struct SysCommandEntry {
 };
 
 template <class Dialog>
-struct AppMessageEntry {
-    UINT message;  // WM_APP + n, the dialog's own
-    void (Dialog::*handler)();
-};
-
-template <class Dialog>
 bool RouteCommand(Dialog& dialog, std::span<const CommandEntry<Dialog>> map, UINT id, UINT code) {
     for (const auto& entry : map) {
         if (entry.id != id || entry.code != code) continue;
@@ -58,16 +52,6 @@ template <class Dialog>
 bool RouteSysCommand(Dialog& dialog, std::span<const SysCommandEntry<Dialog>> map, UINT command) {
     for (const auto& entry : map) {
         if (entry.command != (command & 0xFFF0)) continue;
-        (dialog.*entry.handler)();
-        return true;
-    }
-    return false;
-}
-
-template <class Dialog>
-bool RouteAppMessage(Dialog& dialog, std::span<const AppMessageEntry<Dialog>> map, UINT message) {
-    for (const auto& entry : map) {
-        if (entry.message != message) continue;
         (dialog.*entry.handler)();
         return true;
     }
