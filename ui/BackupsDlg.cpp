@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "BackupRows.h"
-#include "FileError.h"
 #include "NoteMessages.h"
 #include "NoteTexts.h"
 #include "WideText.h"
@@ -97,31 +96,30 @@ bool CBackupsDlg::OnNotify(NMHDR* header, LRESULT* result) {
 
 void CBackupsDlg::OnNoteChange() { Refresh(); }
 
+const CBackupsDlg::Row* CBackupsDlg::Selected() const {
+    const int row = SelectedRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size()) return nullptr;
+    return &m_rows[static_cast<std::size_t>(row)];
+}
+
 // Lists the note's backups again with no box: a folder that cannot be read now leaves the list as
 // it was, for the player's next choice of note to report. The backup selected stays selected while
 // it is there.
 void CBackupsDlg::OnFolderChanged() {
     const NoteSlot note = SelectedNote();
-    std::optional<velmoria::NoteResult<NoteBackups>> found;
-    try {
-        found = m_notes.CompareBackups(note);
-    } catch (const velmoria::FileError&) {
-        return;
-    }
-    if (!*found) return;
-    const int row = SelectedRow();
-    const bool named = row >= 0 && static_cast<std::size_t>(row) < m_rowNames.size();
-    const std::string selected = named ? m_rowNames[static_cast<std::size_t>(row)] : std::string();
-    ShowFound(note, **found);
+    const velmoria::NoteResult<NoteBackups> found = m_notes.CompareBackups(note);
+    if (!found) return;
+    const Row* row = Selected();
+    const std::string selected = row ? row->backup : std::string();
+    ShowFound(note, *found);
     if (!selected.empty()) SelectRowNamed(selected);
 }
 
 void CBackupsDlg::OnRestore() {
-    const int row = SelectedRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= m_rowNames.size()) return;
+    const Row* row = Selected();
+    if (!row) return;
     const NoteSlot note = SelectedNote();
-    const velmoria::NoteResult<velmoria::Restored> restored =
-        m_notes.Restore(note, m_rowNames[static_cast<std::size_t>(row)]);
+    const velmoria::NoteResult<velmoria::Restored> restored = m_notes.Restore(note, row->backup);
     if (!restored) m_showMessage(restored.message());
     m_lastRestore.reset();
     if (restored) m_lastRestore = RestoreReport{note, velmoria::RestoredText(note, *restored)};
@@ -171,9 +169,9 @@ void CBackupsDlg::ShowFound(NoteSlot note, const NoteBackups& found) {
 }
 
 void CBackupsDlg::SelectRowNamed(const std::string& name) const {
-    const auto named = std::ranges::find(m_rowNames, name);
-    if (named == m_rowNames.end()) return;
-    const int row = static_cast<int>(named - m_rowNames.begin());
+    const auto named = std::ranges::find(m_rows, name, &Row::backup);
+    if (named == m_rows.end()) return;
+    const int row = static_cast<int>(named - m_rows.begin());
     m_backupList.SetItemState(-1, 0, kSelectedAndFocused);
     m_backupList.SetItemState(row, kSelectedAndFocused, kSelectedAndFocused);
     m_backupList.EnsureVisible(row);
@@ -183,16 +181,14 @@ void CBackupsDlg::SelectRowNamed(const std::string& name) const {
 // changes the note.
 void CBackupsDlg::ShowRows(const std::vector<ComparedBackup>& backups) {
     m_backupList.DeleteAllItems();
-    m_rowNames.clear();
-    m_rowSame.clear();
+    m_rows.clear();
     for (std::size_t row = 0; row < backups.size(); ++row) {
         const auto texts = BackupRowTexts(backups[row], row + 1 == backups.size());
         const int item = m_backupList.InsertItem(static_cast<int>(row), texts[0]);
         for (std::size_t column = 1; column < texts.size(); ++column) {
             m_backupList.SetItemText(item, static_cast<int>(column), texts[column]);
         }
-        m_rowNames.push_back(backups[row].backup.name);
-        m_rowSame.push_back(backups[row].difference && backups[row].difference->Same());
+        m_rows.push_back({backups[row].backup.name, backups[row].difference && backups[row].difference->Same()});
     }
     FitColumns();
     if (const std::optional<std::size_t> taken = velmoria::BackupARestoreTakes(backups)) {
@@ -206,9 +202,8 @@ void CBackupsDlg::ShowRows(const std::vector<ComparedBackup>& backups) {
 // What the list shows, then, while the selected backup holds what the note's file holds, that a
 // restore of it would change nothing.
 void CBackupsDlg::UpdateStatus() const {
-    const int row = SelectedRow();
-    const bool same =
-        row >= 0 && static_cast<std::size_t>(row) < m_rowSame.size() && m_rowSame[static_cast<std::size_t>(row)];
+    const Row* row = Selected();
+    const bool same = row && row->same;
     std::wstring text = m_statusText;
     if (same) text.append(text.empty() ? L"" : L" ").append(BackupsTexts::kSelectedIsSame);
     m_status.SetWindowText(text);

@@ -37,6 +37,13 @@ protected:
     void OnFolderChanged() override;
 
 private:
+    // What each row of the list shows: the backup's name, and whether it holds what the note's file
+    // holds.
+    struct Row {
+        std::string backup;
+        bool same = false;
+    };
+
     void OnNoteChange();
     void OnRestore();
     void OnRowDoubleClick(NMHDR* header, LRESULT* result);
@@ -53,6 +60,8 @@ private:
     std::string StatusText(velmoria::NoteSlot note, const velmoria::NoteBackups& found) const;
     velmoria::NoteSlot SelectedNote() const { return m_noteBox.GetCurSel(); }
     int SelectedRow() const { return m_backupList.GetNextItem(-1, LVNI_SELECTED); }
+    // The selected row's, if a row is selected.
+    const Row* Selected() const;
 
     static const std::array<CommandEntry<CBackupsDlg>, 2> kCommandMap;
     static const std::array<NotifyEntry<CBackupsDlg>, 2> kNotifyMap;
@@ -72,8 +81,7 @@ private:
     CListCtrl m_backupList;
     CStatic m_status;
     CButton m_restore;
-    std::vector<std::string> m_rowNames;  // the backup each row of the list shows
-    std::vector<bool> m_rowSame;          // whether it holds what the note's file holds
-    std::wstring m_statusText;            // what the status line says whichever row is selected
+    std::vector<Row> m_rows;  // in the list's order
+    std::wstring m_statusText;  // what the status line says whichever row is selected
     std::optional<RestoreReport> m_lastRestore;
 };

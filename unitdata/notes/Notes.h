@@ -74,9 +74,9 @@ public:
     // The note's backups, newest first, each read once and compared with the note's file. A note
     // without backups gives an empty list, and its file is not read. Refused when the backup folder
     // cannot be entered or read; the note's own problem goes in noteUnreadable, a read of its file
-    // that fails after the open too, as the backups are what such a file is restored from. The
-    // note's file is read as Look reads it, so that a comparison never stands in the way of
-    // the game writing it.
+    // that fails after the open too, as the backups are what such a file is restored from, and a
+    // backup's in its own entry: it never throws FileError. The note's file is read as Look reads
+    // it, so that a comparison never stands in the way of the game writing it.
     NoteResult<NoteBackups> CompareBackups(NoteSlot slot);
 
     // Puts a backup back into the note's file through the same safe save as any other, so the
