@@ -81,7 +81,7 @@ private:
     CListCtrl m_backupList;
     CStatic m_status;
     CButton m_restore;
-    std::vector<Row> m_rows;  // in the list's order
+    std::vector<Row> m_rows;    // in the list's order
     std::wstring m_statusText;  // what the status line says whichever row is selected
     std::optional<RestoreReport> m_lastRestore;
 };
