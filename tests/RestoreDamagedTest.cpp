@@ -94,14 +94,12 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
     if (note.missing()) {
         EXPECT_EQ(*restored, (Restored{kNewest, true, std::nullopt, PatternImage(2)}));
-        EXPECT_EQ(RestoredText(1, *restored), "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました.");
+        EXPECT_EQ(RestoredText(1, *restored), test::RestoredText(kNewest, 1));
         EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
         return;
     }
     EXPECT_EQ(*restored, (Restored{kNewest, true, kKept, PatternImage(2)}));
-    EXPECT_EQ(RestoredText(1, *restored),
-              "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかった"
-              "ので, velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました.");
+    EXPECT_EQ(RestoredText(1, *restored), test::RestoredOverDamagedText(kNewest, 1, kKept));
     EXPECT_EQ(note.folder.Read(InBackups(kKept)), note.Damaged());
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest, kKept}));
 
@@ -110,8 +108,7 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(listed, (std::vector<BackupFile>{{1, kOlder}, {1, kNewest}}));
     EXPECT_FALSE(note.Restore(kKept));
     ASSERT_EQ(note.log.messages.size(), 1u);
-    EXPECT_EQ(note.log.messages.front().text,
-              "UNIT1-20261216-120000-damaged.DAT は UNIT1.DAT のバックアップではありません. 何も書き込んでいません.");
+    EXPECT_EQ(note.log.messages.front().text, test::BackupOfOtherNoteText(kKept, 1));
     EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
 }
 
@@ -161,22 +158,20 @@ TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
     };
     const std::vector<Refusal> refusals = {
         {"a damaged note that is read-only", [](DamagedNote& note) { note.folder.SetReadOnly("UNIT1.DAT"); },
-         std::nullopt, "Error : ファイルが開けませんでした."},
+         std::nullopt, test::OpenRefusedText()},
         {"a folder in the note's place",
          [](DamagedNote& note) {
              std::filesystem::remove(note.folder.At("UNIT1.DAT"));
              std::filesystem::create_directory(note.folder.At("UNIT1.DAT"));
          },
-         std::nullopt, "Error : ファイルが開けませんでした."},
+         std::nullopt, test::OpenRefusedText()},
         {"a newest backup of the wrong size",
          [](DamagedNote& note) { note.folder.Write(InBackups(kNewest), DamagedBytes(13)); }, std::nullopt,
-         "バックアップ UNIT1-20261216-010000.DAT の大きさが 13 バイトです. ユニットファイルは 14000 "
-         "バイトのはずなので, "
-         "何も書き込んでいません."},
+         test::BackupWrongSizeText(kNewest, 13)},
         {"a backup that is not there", [](DamagedNote&) {}, "UNIT1-20261214-000000.DAT",
-         "バックアップ UNIT1-20261214-000000.DAT は velmoria-backup にありません. 何も書き込んでいません."},
+         test::BackupMissingText("UNIT1-20261214-000000.DAT")},
         {"no backup at all", [](DamagedNote& note) { std::filesystem::remove_all(note.folder.At(kBackups)); },
-         std::nullopt, "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません."},
+         std::nullopt, test::NoBackupText(1)},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
