@@ -14,6 +14,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/OpenNotes.h"
+#include "support/RestoreRefusals.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -148,39 +149,28 @@ TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
     EXPECT_TRUE(note.log.messages.empty());
 }
 
-// What stops a restore over a damaged note stops it before anything is written or kept.
+// What stops a restore over a damaged note stops it before anything is written or kept: whatever
+// stops any restore, and what is wrong with the damaged file itself.
 TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
-    struct Refusal {
-        const char* what;
-        std::function<void(DamagedNote&)> make;
-        std::optional<std::string> from;
-        std::string text;
-    };
-    const std::vector<Refusal> refusals = {
-        {"a damaged note that is read-only", [](DamagedNote& note) { note.folder.SetReadOnly("UNIT1.DAT"); },
-         std::nullopt, test::OpenRefusedText()},
-        {"a folder in the note's place",
-         [](DamagedNote& note) {
-             std::filesystem::remove(note.folder.At("UNIT1.DAT"));
-             std::filesystem::create_directory(note.folder.At("UNIT1.DAT"));
-         },
-         std::nullopt, test::OpenRefusedText()},
-        {"a newest backup of the wrong size",
-         [](DamagedNote& note) { note.folder.Write(InBackups(kNewest), DamagedBytes(13)); }, std::nullopt,
-         test::BackupWrongSizeText(kNewest, 13)},
-        {"a backup that is not there", [](DamagedNote&) {}, "UNIT1-20261214-000000.DAT",
-         test::BackupMissingText("UNIT1-20261214-000000.DAT")},
-        {"no backup at all", [](DamagedNote& note) { std::filesystem::remove_all(note.folder.At(kBackups)); },
-         std::nullopt, test::NoBackupText(1)},
-    };
-    for (const Refusal& refusal : refusals) {
+    std::vector<test::RestoreRefusal> refusals = test::RestoreRefusals();
+    refusals.push_back({"a damaged note that is read-only",
+                        [](const TestFolder& game) { game.SetReadOnly("UNIT1.DAT"); }, std::nullopt,
+                        NoteProblem::OpenRefused, test::OpenRefusedText()});
+    refusals.push_back({"a folder in the note's place",
+                        [](const TestFolder& game) {
+                            std::filesystem::remove(game.At("UNIT1.DAT"));
+                            std::filesystem::create_directory(game.At("UNIT1.DAT"));
+                        },
+                        std::nullopt, NoteProblem::OpenRefused, test::OpenRefusedText()});
+    for (const test::RestoreRefusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
         DamagedNote note(kCutShort);
-        refusal.make(note);
+        refusal.make(note.folder);
         const auto before = note.folder.Snapshot();
         EXPECT_FALSE(note.Restore(refusal.from));
         ASSERT_EQ(note.log.messages.size(), 1u);
-        EXPECT_EQ(note.log.messages.front().text, refusal.text);
+        EXPECT_EQ(note.log.messages.front().problem, refusal.problem);
+        EXPECT_EQ(note.log.messages.front().text, refusal.message);
         EXPECT_EQ(note.folder.Snapshot(), before);
     }
 }
