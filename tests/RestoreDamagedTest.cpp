@@ -61,9 +61,9 @@ std::vector<std::uint8_t> DamagedBytes(std::size_t size) {
 }
 
 // A game folder whose note 1 has two backups, and whose note file is damaged as `damage` says.
-class DamagedNote {
+class DamagedNoteWithTwoBackups {
 public:
-    explicit DamagedNote(const Damage& damage) : damage_(damage) {
+    explicit DamagedNoteWithTwoBackups(const Damage& damage) : damage_(damage) {
         std::filesystem::create_directory(folder.At(kBackups));
         folder.Write(InBackups(kOlder), PatternImage(1));
         folder.Write(InBackups(kNewest), PatternImage(2));
@@ -87,7 +87,7 @@ private:
 class RestoreDamagedTest : public testing::TestWithParam<Damage> {};
 
 TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
-    DamagedNote note(GetParam());
+    DamagedNoteWithTwoBackups note(GetParam());
     const std::optional<Restored> restored = note.Restore(std::nullopt);
     ASSERT_TRUE(restored) << note.log.messages.at(0).text;
     EXPECT_TRUE(note.log.messages.empty());
@@ -114,7 +114,7 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
 }
 
 TEST_P(RestoreDamagedTest, PutsTheNamedBackupBack) {
-    DamagedNote note(GetParam());
+    DamagedNoteWithTwoBackups note(GetParam());
     const std::optional<Restored> restored = note.Restore(kOlder);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->backup, kOlder);
@@ -129,7 +129,7 @@ const Damage kCutShort = kDamages[2];
 // Each restore over a damaged file keeps its content under a name of its own, whatever the clock
 // says; saves never prune what was kept.
 TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
-    DamagedNote note(kCutShort);
+    DamagedNoteWithTwoBackups note(kCutShort);
     ASSERT_TRUE(note.Restore(std::nullopt));
     note.folder.Write("UNIT1.DAT", DamagedBytes(50));
     const std::optional<Restored> again = note.Restore(std::nullopt);
@@ -164,7 +164,7 @@ TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
                         std::nullopt, NoteProblem::OpenRefused, test::OpenRefusedText()});
     for (const test::RestoreRefusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
-        DamagedNote note(kCutShort);
+        DamagedNoteWithTwoBackups note(kCutShort);
         refusal.make(note.folder);
         const auto before = note.folder.Snapshot();
         EXPECT_FALSE(note.Restore(refusal.from));
@@ -177,7 +177,7 @@ TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
 
 // A file that another program makes while the missing one is being recreated stays as it made it.
 TEST(RestoreDamaged, NeverReplacesAFileThatAppearsMeanwhile) {
-    DamagedNote note(kDamages[0]);
+    DamagedNoteWithTwoBackups note(kDamages[0]);
     const auto appear = [&note](const std::string&) { note.folder.Write("UNIT1.DAT", PatternImage(9)); };
     FaultyFileSystem racing(FaultStep::CommitReplacement, appear);
     EXPECT_FALSE(note.Restore(std::nullopt, racing));
@@ -195,7 +195,7 @@ TEST(RestoreDamaged, NeverReplacesAFileThatAppearsMeanwhile) {
 // the note holds, whole, what the one restore that says it succeeded put there, and the other says
 // why it did not.
 TEST(RestoreDamaged, TwoRestoresOfAMissingNoteNeverNameEachOthersContent) {
-    DamagedNote note(kDamages[0]);
+    DamagedNoteWithTwoBackups note(kDamages[0]);
     MessageLog secondLog;
     std::mutex mutex;
     std::condition_variable changed;
@@ -240,7 +240,7 @@ TEST(RestoreDamaged, TwoRestoresOfAMissingNoteNeverNameEachOthersContent) {
 // A damaged file that another program makes a unit file of between the restore's first look and
 // its hold is left as it is. (Windows lets no other program write the file while the look holds it.)
 TEST(RestoreDamaged, LeavesAFileThatBecameAUnitFileMeanwhile) {
-    DamagedNote note(kCutShort);
+    DamagedNoteWithTwoBackups note(kCutShort);
     const std::string notePath = note.folder.path() + "/UNIT1.DAT";
     int looks = 0;
     // The first look finds the file cut short; by the time the restore holds it, it is whole.
@@ -270,7 +270,7 @@ TEST(RestoreDamaged, SaysWhenTheNoteItMadeMayNotBeOnTheDisk) {
     };
     for (const auto& [kind, reason] : kinds) {
         SCOPED_TRACE(static_cast<int>(kind));
-        DamagedNote note(kDamages[0]);
+        DamagedNoteWithTwoBackups note(kDamages[0]);
         ASSERT_TRUE(note.missing());
         std::string faulted;
         const auto noteAndThrow = [&faulted, kind = kind](const std::string& path) {
@@ -306,7 +306,7 @@ std::vector<FaultCase> FaultCases() {
 class FailedRestoreTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FailedRestoreTest, LosesNothingAndGoesThroughWhenRunAgain) {
-    DamagedNote note(GetParam().damage);
+    DamagedNoteWithTwoBackups note(GetParam().damage);
     const FaultStep step = GetParam().step.step;
     FaultyFileSystem failing(step, test::Throws());
     std::optional<Restored> restored;

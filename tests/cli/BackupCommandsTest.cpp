@@ -387,11 +387,11 @@ TEST(RestoreCommand, RefusesWhenThereIsNoBackupFolder) {
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(1, kNow)));
 }
 
-// A saved note whose file is then cut short, or deleted, as a user may find it: restore puts the
-// backup the save made back, and says where the cut file went.
-class DamagedNote : public testing::Test {
+// A note saved once, so that it has one backup, whose file a test then cuts short or deletes, as a
+// user may find it: restore puts the backup the save made back, and says where the cut file went.
+class NoteSavedOnce : public testing::Test {
 protected:
-    DamagedNote() {
+    NoteSavedOnce() {
         folder.Write("UNIT1.DAT", WithFlags(1, kOld));
         EXPECT_EQ(Run({"set", "--note", "1", "all.ground=on"}).status, 0);
         backup = folder.Entries(kBackups).at(0);
@@ -412,7 +412,7 @@ protected:
     std::string backup;
 };
 
-TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
+TEST_F(NoteSavedOnce, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
     const std::vector<std::uint8_t> cut(100, 0x5A);
     folder.Write("UNIT1.DAT", cut);
     const Outcome outcome = Run({"restore", "--note", "1"});
@@ -427,7 +427,7 @@ TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
               (std::vector<std::pair<int, std::string>>{{1, backup}}));
 }
 
-TEST_F(DamagedNote, RestoreRecreatesADeletedNote) {
+TEST_F(NoteSavedOnce, RestoreRecreatesADeletedNote) {
     std::filesystem::remove(folder.At("UNIT1.DAT"));
     const Outcome outcome = Run({"restore", "--note", "1", "--from", backup});
     ExpectRestored(outcome, RestoredText(backup, 1));
