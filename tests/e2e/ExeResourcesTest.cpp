@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "CorpsControls.h"
+#include "EditorExe.h"
 #include "CorpsTable.h"
 #include "VelmoriaVersion.h"
 #include "WideText.h"
@@ -36,35 +37,31 @@
 namespace velmoria::test {
 namespace {
 
-std::filesystem::path EditorExe() { return BuildPath(VELMORIA_EXE); }
-
 // The programs the release ships: the DLLs each must import, and what its version record and
 // manifest say of it.
 struct ShippedExe {
     std::string_view name;
-    const char* buildPath;
+    std::filesystem::path path;
     std::set<std::string> imports;
     std::wstring_view fileName;  // InternalName and OriginalFilename
     std::wstring description;    // FileDescription
     std::string_view assemblyName;
     // Only a program with windows of its own asks for Common Controls 6 and DPI awareness.
     bool showsWindows;
-
-    std::filesystem::path Path() const { return BuildPath(buildPath); }
 };
 
 void PrintTo(const ShippedExe& exe, std::ostream* out) { *out << exe.name; }
 
 std::vector<ShippedExe> ShippedExes() {
     return {{.name = "Editor",
-             .buildPath = VELMORIA_EXE,
+             .path = kEditorExe,
              .imports = {"kernel32.dll", "user32.dll", "comctl32.dll"},
              .fileName = L"Velmoria.exe",
              .description = Widen(EditorFileDescriptionText()),
              .assemblyName = "Velmoria",
              .showsWindows = true},
             {.name = "CommandLine",
-             .buildPath = VELMORIA_CLI_EXE,
+             .path = BuildPath(VELMORIA_CLI_EXE),
              .imports = {"kernel32.dll"},
              .fileName = L"velmoria-cli.exe",
              .description = Widen(CliFileDescriptionText()),
@@ -106,7 +103,7 @@ protected:
 
     std::span<const std::uint8_t> Resource(LPCWSTR type, int id) const { return editor_.Resource(type, id); }
 
-    ResourceModule editor_{EditorExe()};
+    ResourceModule editor_{kEditorExe};
 };
 
 // Reads the little-endian fields of a dialog template in order.
@@ -335,14 +332,14 @@ TEST_F(ExeResources, IconGroupHoldsTwo24BitImages) {
 // What each program the release ships says of itself.
 class ProgramRecords : public testing::TestWithParam<ShippedExe> {
 protected:
-    void SetUp() override { ASSERT_NE(program_.Handle(), nullptr) << GetParam().Path(); }
+    void SetUp() override { ASSERT_NE(program_.Handle(), nullptr) << GetParam().path; }
 
     std::string ManifestText() const {
         const auto manifest = program_.Resource(RT_MANIFEST, 1);
         return {manifest.begin(), manifest.end()};
     }
 
-    ResourceModule program_{GetParam().Path()};
+    ResourceModule program_{GetParam().path};
 };
 
 INSTANTIATE_TEST_SUITE_P(ExeResources, ProgramRecords, testing::ValuesIn(ShippedExes()), CaseName<ShippedExe>);
@@ -350,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(ExeResources, ProgramRecords, testing::ValuesIn(Shipped
 TEST_P(ProgramRecords, VersionRecordNamesTheProgram) {
     const ShippedExe& exe = GetParam();
     EXPECT_FALSE(program_.Resource(RT_VERSION, 1).empty());
-    const std::wstring path = exe.Path().wstring();
+    const std::wstring path = exe.path.wstring();
     std::vector<std::uint8_t> info(::GetFileVersionInfoSizeW(path.c_str(), nullptr));
     ASSERT_FALSE(info.empty());
     ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
@@ -479,7 +476,7 @@ private:
 };
 
 TEST_P(ProgramRecords, WindowsReadsTheManifest) {
-    const ManifestContext context(GetParam().Path());
+    const ManifestContext context(GetParam().path);
     ASSERT_TRUE(context.Made()) << "error " << ::GetLastError();
 
     // As the user who started it: a 32-bit program that asks for no level has its writes into Program
@@ -510,7 +507,7 @@ constexpr ExpectedSetting kExpectedSettings[] = {
 };
 
 TEST_P(ProgramRecords, WindowsReadsTheSettings) {
-    const ManifestContext context(GetParam().Path());
+    const ManifestContext context(GetParam().path);
     ASSERT_TRUE(context.Made()) << "error " << ::GetLastError();
     for (const ExpectedSetting& setting : kExpectedSettings) {
         const std::optional<std::wstring> expected = !setting.onlyWithWindows || GetParam().showsWindows
@@ -601,7 +598,7 @@ TEST(ExeHeaders, AreForTheArchitectureBuilt) {
     const auto built = std::ranges::find(kArchitectures, std::string_view(VELMORIA_ARCHITECTURE), &Architecture::name);
     ASSERT_NE(built, kArchitectures.end()) << VELMORIA_ARCHITECTURE;
     for (const ShippedExe& exe : ShippedExes()) {
-        const PeFacts pe = ReadPe(exe.Path());
+        const PeFacts pe = ReadPe(exe.path);
         EXPECT_EQ(pe.machine, built->machine) << exe.name;
         EXPECT_EQ(pe.optionalMagic, built->optionalMagic) << exe.name;
     }
@@ -611,7 +608,7 @@ TEST(ExeHeaders, AreForTheArchitectureBuilt) {
 // oldest Windows the headers were used for is also the oldest that starts the program.
 TEST(ExeHeaders, AskForTheWindowsTheHeadersTarget) {
     for (const ShippedExe& exe : ShippedExes()) {
-        const PeFacts pe = ReadPe(exe.Path());
+        const PeFacts pe = ReadPe(exe.path);
         EXPECT_EQ(pe.subsystemMajor, _WIN32_WINNT >> 8) << exe.name;
         EXPECT_EQ(pe.subsystemMinor, _WIN32_WINNT & 0xFF) << exe.name;
     }
@@ -621,7 +618,7 @@ TEST(ExeImports, OnlyWindowsOwnDlls) {
     const std::set<std::string> windowsOwn = WindowsOwnDlls();
     ASSERT_TRUE(windowsOwn.count("kernel32.dll")) << "the list " VELMORIA_WINDOWS_DLLS " was not read";
     for (const ShippedExe& exe : ShippedExes()) {
-        const std::set<std::string> imported = ReadPe(exe.Path()).importedDlls;
+        const std::set<std::string> imported = ReadPe(exe.path).importedDlls;
         for (const std::string& dll : exe.imports) EXPECT_TRUE(imported.count(dll)) << exe.name << " lacks " << dll;
         for (const std::string& dll : imported) {
             EXPECT_TRUE(windowsOwn.count(dll)) << exe.name << ": " << dll << " is not part of Windows";

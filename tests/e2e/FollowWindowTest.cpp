@@ -9,10 +9,10 @@
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "EditorExe.h"
 #include "FaultyEditor.h"
 #include "WindowDriver.h"
 #include "resource.h"
-#include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -20,8 +20,6 @@ namespace velmoria::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 
 constexpr NoteSlot kShown = 1;
 
@@ -58,11 +56,11 @@ private:
 class FollowWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
+        const fs::path exe = PlaceEditor(game);
         for (NoteSlot note = 0; note < 4; ++note)
             game.Write(NoteFileName(note), PatternImage(static_cast<std::uint8_t>(note)));
         game.Write(NoteFileName(kShown), kLoaded);
-        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
+        editor = std::make_unique<EditorProcess>(exe, game.At("."));
         editor->ClickRow(kShown);
         ASSERT_TRUE(BoxesShow(*editor, kLoaded));
     }
