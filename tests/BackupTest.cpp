@@ -15,6 +15,7 @@
 #include "support/MessageLog.h"
 #include "support/OpenNotes.h"
 #include "support/Paths.h"
+#include "support/RestoreRefusals.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -387,43 +388,23 @@ TEST_F(BackupTest, RestorePutsTheNewestBackBackingUpWhatItReplaces) {
     EXPECT_TRUE(log.messages.empty());
 }
 
+// Each restore that may not go through says why and leaves the note as it was.
 TEST_F(BackupTest, RestoreRefusesWhatIsNoUsableBackupOfTheNote) {
-    folder.Write("UNIT1.DAT", PatternImage(1));
-    folder.Write("UNIT2.DAT", PatternImage(2));
-    EXPECT_FALSE(log.Value(OpenNotes(folder.path()).Restore(1, std::nullopt)));
-    EXPECT_EQ(log.OnlyProblem(), NoteProblem::NoBackup);
-    EXPECT_EQ(log.OnlyText(), test::NoBackupText(1));
-
-    ASSERT_TRUE(SaveOver(2, PatternImage(3)));
-    std::filesystem::create_directory(folder.At(InBackups("UNIT1-20261216-024502.DAT")));
-    folder.Write(InBackups("UNIT1-20261216-024501.DAT"), std::vector<std::uint8_t>(13999, 0));
-    folder.Write(InBackups("notes.txt"), PatternImage(4));
-    folder.Write("UNIT1.DAT.txt", PatternImage(4));
-    struct Refusal {
-        std::string name;
-        NoteProblem problem;
-        std::string text;
-    };
-    const std::vector<Refusal> refused = {
-        {"UNIT1-20261216-024459.DAT", NoteProblem::BackupMissing, test::BackupMissingText("UNIT1-20261216-024459.DAT")},
-        {"UNIT2-20261216-024500.DAT", NoteProblem::BackupOfOtherNote,
-         test::BackupOfOtherNoteText("UNIT2-20261216-024500.DAT", 1)},
-        {"notes.txt", NoteProblem::BackupOfOtherNote, test::BackupOfOtherNoteText("notes.txt", 1)},
-        {"../UNIT1.DAT.txt", NoteProblem::BackupOfOtherNote, test::BackupOfOtherNoteText("../UNIT1.DAT.txt", 1)},
-        {"UNIT1-20261216-024501.DAT", NoteProblem::BackupWrongSize,
-         test::BackupWrongSizeText("UNIT1-20261216-024501.DAT", 13999)},
-        {"UNIT1-20261216-024502.DAT", NoteProblem::BackupNotAFile,
-         test::BackupNotAFileText("UNIT1-20261216-024502.DAT")},
-    };
-    for (const Refusal& refusal : refused) {
-        SCOPED_TRACE(refusal.name);
+    for (const test::RestoreRefusal& refusal : test::RestoreRefusals()) {
+        SCOPED_TRACE(refusal.what);
+        const TestFolder game;
+        game.Write("UNIT1.DAT", PatternImage(1));
+        refusal.make(game);
         log.messages.clear();
-        EXPECT_FALSE(log.Value(OpenNotes(folder.path()).Restore(1, refusal.name)));
+        EXPECT_FALSE(log.Value(OpenNotes(game.path()).Restore(test::kRefusedNote, refusal.from)));
         EXPECT_EQ(log.OnlyProblem(), refusal.problem);
-        EXPECT_EQ(log.OnlyText(), refusal.text);
-        EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
+        EXPECT_EQ(log.OnlyText(), refusal.message);
+        EXPECT_EQ(game.Read("UNIT1.DAT"), Bytes(PatternImage(1)));
     }
-    // A folder of a backup's name is no backup either.
+    // A folder of a backup's name is no backup either: unlike a file of the wrong size, it is not
+    // even listed.
+    std::filesystem::create_directories(folder.At(InBackups("UNIT1-20261216-024502.DAT")));
+    folder.Write(InBackups("UNIT1-20261216-024501.DAT"), std::vector<std::uint8_t>(13999, 0));
     EXPECT_EQ(Names(1), std::vector<std::string>{"UNIT1-20261216-024501.DAT"});
 }
 

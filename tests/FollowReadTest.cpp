@@ -12,18 +12,11 @@
 #include "Notes.h"
 #include "support/BadUnitFiles.h"
 #include "support/FaultyFileSystem.h"
+#include "support/HeldFile.h"
 #include "support/MessageLog.h"
 #include "support/OpenNotes.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace velmoria {
 namespace {
@@ -36,44 +29,12 @@ using test::TestFolder;
 
 constexpr NoteSlot kSlot = 1;
 
-// Another program that holds the note open for writing as it writes it: on Windows a handle that
-// shares reading and writing, as the C runtime's fopen opens; elsewhere a descriptor with an
-// exclusive lock, as this program's own save holds it.
-class Writer {
-public:
-    explicit Writer(const TestFolder& folder) {
-#ifdef _WIN32
-        handle_ = ::CreateFileW(folder.At(NoteFileName(kSlot)).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        open_ = handle_ != INVALID_HANDLE_VALUE;
-#else
-        fd_ = ::open(folder.At(NoteFileName(kSlot)).c_str(), O_RDWR | O_CLOEXEC);
-        open_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-#endif
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-    ~Writer() {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-#else
-        if (fd_ >= 0) ::close(fd_);
-#endif
-    }
-    bool open() const { return open_; }
-
-private:
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-#endif
-    bool open_ = false;
-};
-
 class FollowReadTest : public testing::Test {
 protected:
     void SetUp() override { folder.Write(NoteFileName(kSlot), note); }
+
+    // The note opened for writing by another program, as the game writes it.
+    test::HeldFile GameWriting() const { return {folder.At(NoteFileName(kSlot)), test::Holding::WritingAsFopen}; }
 
     TestFolder folder;
     MessageLog log;
@@ -81,8 +42,9 @@ protected:
 };
 
 TEST_F(FollowReadTest, ReadsTheNoteWhileAnotherProgramHoldsItForWriting) {
-    const Writer writer(folder);
-    ASSERT_TRUE(writer.open());
+    test::HeldFile writer = GameWriting();
+    ASSERT_TRUE(writer.held());
+    writer.Write(Bytes(note));
     EXPECT_EQ(OpenNotes(folder.path()).LookToFollow(kSlot), note);
 
     // The click's load keeps its exclusive open, which the writer refuses.
@@ -100,14 +62,10 @@ TEST_F(FollowReadTest, FileOpenForTheReadRefusesNoWriter) {
     ASSERT_TRUE(reading);
 
     {
-        const Writer writer(folder);
-        EXPECT_TRUE(writer.open());
+        test::HeldFile writer = GameWriting();
+        EXPECT_TRUE(writer.held());
+        writer.Write(Bytes(PatternImage(8)));
     }
-    std::FILE* file = std::fopen(folder.At(NoteFileName(kSlot)).string().c_str(), "r+b");
-    ASSERT_NE(file, nullptr);
-    const std::vector<std::uint8_t> rewritten = Bytes(PatternImage(8));
-    EXPECT_EQ(std::fwrite(rewritten.data(), 1, rewritten.size(), file), rewritten.size());
-    EXPECT_EQ(std::fclose(file), 0);
 
     std::error_code removed;
     EXPECT_TRUE(std::filesystem::remove(folder.At(NoteFileName(kSlot)), removed)) << removed.message();

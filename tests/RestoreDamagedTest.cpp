@@ -14,6 +14,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/MessageLog.h"
 #include "support/OpenNotes.h"
+#include "support/RestoreRefusals.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 #include "support/UserTexts.h"
@@ -60,9 +61,9 @@ std::vector<std::uint8_t> DamagedBytes(std::size_t size) {
 }
 
 // A game folder whose note 1 has two backups, and whose note file is damaged as `damage` says.
-class DamagedNote {
+class DamagedNoteWithTwoBackups {
 public:
-    explicit DamagedNote(const Damage& damage) : damage_(damage) {
+    explicit DamagedNoteWithTwoBackups(const Damage& damage) : damage_(damage) {
         std::filesystem::create_directory(folder.At(kBackups));
         folder.Write(InBackups(kOlder), PatternImage(1));
         folder.Write(InBackups(kNewest), PatternImage(2));
@@ -86,7 +87,7 @@ private:
 class RestoreDamagedTest : public testing::TestWithParam<Damage> {};
 
 TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
-    DamagedNote note(GetParam());
+    DamagedNoteWithTwoBackups note(GetParam());
     const std::optional<Restored> restored = note.Restore(std::nullopt);
     ASSERT_TRUE(restored) << note.log.messages.at(0).text;
     EXPECT_TRUE(note.log.messages.empty());
@@ -94,14 +95,12 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
     if (note.missing()) {
         EXPECT_EQ(*restored, (Restored{kNewest, true, std::nullopt, PatternImage(2)}));
-        EXPECT_EQ(RestoredText(1, *restored), "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました.");
+        EXPECT_EQ(RestoredText(1, *restored), test::RestoredText(kNewest, 1));
         EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
         return;
     }
     EXPECT_EQ(*restored, (Restored{kNewest, true, kKept, PatternImage(2)}));
-    EXPECT_EQ(RestoredText(1, *restored),
-              "UNIT1-20261216-010000.DAT を UNIT1.DAT に戻しました. それまでの UNIT1.DAT はユニットファイルではなかった"
-              "ので, velmoria-backup に UNIT1-20261216-120000-damaged.DAT として残しました.");
+    EXPECT_EQ(RestoredText(1, *restored), test::RestoredOverDamagedText(kNewest, 1, kKept));
     EXPECT_EQ(note.folder.Read(InBackups(kKept)), note.Damaged());
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest, kKept}));
 
@@ -110,13 +109,12 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(listed, (std::vector<BackupFile>{{1, kOlder}, {1, kNewest}}));
     EXPECT_FALSE(note.Restore(kKept));
     ASSERT_EQ(note.log.messages.size(), 1u);
-    EXPECT_EQ(note.log.messages.front().text,
-              "UNIT1-20261216-120000-damaged.DAT は UNIT1.DAT のバックアップではありません. 何も書き込んでいません.");
+    EXPECT_EQ(note.log.messages.front().text, test::BackupOfOtherNoteText(kKept, 1));
     EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
 }
 
 TEST_P(RestoreDamagedTest, PutsTheNamedBackupBack) {
-    DamagedNote note(GetParam());
+    DamagedNoteWithTwoBackups note(GetParam());
     const std::optional<Restored> restored = note.Restore(kOlder);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->backup, kOlder);
@@ -131,7 +129,7 @@ const Damage kCutShort = kDamages[2];
 // Each restore over a damaged file keeps its content under a name of its own, whatever the clock
 // says; saves never prune what was kept.
 TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
-    DamagedNote note(kCutShort);
+    DamagedNoteWithTwoBackups note(kCutShort);
     ASSERT_TRUE(note.Restore(std::nullopt));
     note.folder.Write("UNIT1.DAT", DamagedBytes(50));
     const std::optional<Restored> again = note.Restore(std::nullopt);
@@ -151,48 +149,35 @@ TEST(RestoreDamaged, KeepsEachDamagedContentAndSavesLeaveItAlone) {
     EXPECT_TRUE(note.log.messages.empty());
 }
 
-// What stops a restore over a damaged note stops it before anything is written or kept.
+// What stops a restore over a damaged note stops it before anything is written or kept: whatever
+// stops any restore, and what is wrong with the damaged file itself.
 TEST(RestoreDamaged, RefusesWhatItMayNotReplaceAndWritesNothing) {
-    struct Refusal {
-        const char* what;
-        std::function<void(DamagedNote&)> make;
-        std::optional<std::string> from;
-        std::string text;
-    };
-    const std::vector<Refusal> refusals = {
-        {"a damaged note that is read-only", [](DamagedNote& note) { note.folder.SetReadOnly("UNIT1.DAT"); },
-         std::nullopt, "Error : ファイルが開けませんでした."},
-        {"a folder in the note's place",
-         [](DamagedNote& note) {
-             std::filesystem::remove(note.folder.At("UNIT1.DAT"));
-             std::filesystem::create_directory(note.folder.At("UNIT1.DAT"));
-         },
-         std::nullopt, "Error : ファイルが開けませんでした."},
-        {"a newest backup of the wrong size",
-         [](DamagedNote& note) { note.folder.Write(InBackups(kNewest), DamagedBytes(13)); }, std::nullopt,
-         "バックアップ UNIT1-20261216-010000.DAT の大きさが 13 バイトです. ユニットファイルは 14000 "
-         "バイトのはずなので, "
-         "何も書き込んでいません."},
-        {"a backup that is not there", [](DamagedNote&) {}, "UNIT1-20261214-000000.DAT",
-         "バックアップ UNIT1-20261214-000000.DAT は velmoria-backup にありません. 何も書き込んでいません."},
-        {"no backup at all", [](DamagedNote& note) { std::filesystem::remove_all(note.folder.At(kBackups)); },
-         std::nullopt, "UNIT1.DAT のバックアップは velmoria-backup にありません. 何も書き込んでいません."},
-    };
-    for (const Refusal& refusal : refusals) {
+    std::vector<test::RestoreRefusal> refusals = test::RestoreRefusals();
+    refusals.push_back({"a damaged note that is read-only",
+                        [](const TestFolder& game) { game.SetReadOnly("UNIT1.DAT"); }, std::nullopt,
+                        NoteProblem::OpenRefused, test::OpenRefusedText()});
+    refusals.push_back({"a folder in the note's place",
+                        [](const TestFolder& game) {
+                            std::filesystem::remove(game.At("UNIT1.DAT"));
+                            std::filesystem::create_directory(game.At("UNIT1.DAT"));
+                        },
+                        std::nullopt, NoteProblem::OpenRefused, test::OpenRefusedText()});
+    for (const test::RestoreRefusal& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
-        DamagedNote note(kCutShort);
-        refusal.make(note);
+        DamagedNoteWithTwoBackups note(kCutShort);
+        refusal.make(note.folder);
         const auto before = note.folder.Snapshot();
         EXPECT_FALSE(note.Restore(refusal.from));
         ASSERT_EQ(note.log.messages.size(), 1u);
-        EXPECT_EQ(note.log.messages.front().text, refusal.text);
+        EXPECT_EQ(note.log.messages.front().problem, refusal.problem);
+        EXPECT_EQ(note.log.messages.front().text, refusal.message);
         EXPECT_EQ(note.folder.Snapshot(), before);
     }
 }
 
 // A file that another program makes while the missing one is being recreated stays as it made it.
 TEST(RestoreDamaged, NeverReplacesAFileThatAppearsMeanwhile) {
-    DamagedNote note(kDamages[0]);
+    DamagedNoteWithTwoBackups note(kDamages[0]);
     const auto appear = [&note](const std::string&) { note.folder.Write("UNIT1.DAT", PatternImage(9)); };
     FaultyFileSystem racing(FaultStep::CommitReplacement, appear);
     EXPECT_FALSE(note.Restore(std::nullopt, racing));
@@ -210,7 +195,7 @@ TEST(RestoreDamaged, NeverReplacesAFileThatAppearsMeanwhile) {
 // the note holds, whole, what the one restore that says it succeeded put there, and the other says
 // why it did not.
 TEST(RestoreDamaged, TwoRestoresOfAMissingNoteNeverNameEachOthersContent) {
-    DamagedNote note(kDamages[0]);
+    DamagedNoteWithTwoBackups note(kDamages[0]);
     MessageLog secondLog;
     std::mutex mutex;
     std::condition_variable changed;
@@ -255,7 +240,7 @@ TEST(RestoreDamaged, TwoRestoresOfAMissingNoteNeverNameEachOthersContent) {
 // A damaged file that another program makes a unit file of between the restore's first look and
 // its hold is left as it is. (Windows lets no other program write the file while the look holds it.)
 TEST(RestoreDamaged, LeavesAFileThatBecameAUnitFileMeanwhile) {
-    DamagedNote note(kCutShort);
+    DamagedNoteWithTwoBackups note(kCutShort);
     const std::string notePath = note.folder.path() + "/UNIT1.DAT";
     int looks = 0;
     // The first look finds the file cut short; by the time the restore holds it, it is whole.
@@ -285,7 +270,7 @@ TEST(RestoreDamaged, SaysWhenTheNoteItMadeMayNotBeOnTheDisk) {
     };
     for (const auto& [kind, reason] : kinds) {
         SCOPED_TRACE(static_cast<int>(kind));
-        DamagedNote note(kDamages[0]);
+        DamagedNoteWithTwoBackups note(kDamages[0]);
         ASSERT_TRUE(note.missing());
         std::string faulted;
         const auto noteAndThrow = [&faulted, kind = kind](const std::string& path) {
@@ -321,7 +306,7 @@ std::vector<FaultCase> FaultCases() {
 class FailedRestoreTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FailedRestoreTest, LosesNothingAndGoesThroughWhenRunAgain) {
-    DamagedNote note(GetParam().damage);
+    DamagedNoteWithTwoBackups note(GetParam().damage);
     const FaultStep step = GetParam().step.step;
     FaultyFileSystem failing(step, test::Throws());
     std::optional<Restored> restored;

@@ -11,6 +11,7 @@
 #include "Notes.h"
 #include "support/FaultyFileSystem.h"
 #include "support/OpenNotes.h"
+#include "support/RestoreRefusals.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
 
@@ -38,26 +39,24 @@ const CorpsFlagSet kOld = {{{true, false}, {false, false}, {true, true}, {false,
 const CorpsFlagSet kNewer = {{{false, true}, {true, false}, {false, false}, {true, true}}};
 const CorpsFlagSet kNow = {{{true, true}, {true, true}, {true, true}, {true, true}}};
 
-// The game folder with notes 0 and 1, and a backup folder whose names are not in time order when
-// sorted by note, with a file of the wrong size and two that only look like backups.
+// Notes 0 and 1 in `folder`, and a backup folder whose names are not in time order when sorted by
+// note, with a file of the wrong size and two that only look like backups.
+void MakeNotesWithBackups(const TestFolder& folder) {
+    folder.Write("UNIT0.DAT", WithFlags(30, kNow));
+    folder.Write("UNIT1.DAT", WithFlags(31, kNow));
+    std::filesystem::create_directory(folder.At(kBackups));
+    folder.Write(InBackups("UNIT1-20200102-080000.DAT"), WithFlags(12, kNewer));
+    folder.Write(InBackups("UNIT0-20200103-090000.DAT"), WithFlags(20, kOld));
+    folder.Write(InBackups("UNIT1-20200101-235959.DAT"), WithFlags(11, kOld));
+    folder.Write(InBackups("UNIT2-20200101-120000.DAT"), std::vector<std::uint8_t>(100, 0x07));
+    folder.Write(InBackups("UNIT1-2020.DAT"), WithFlags(13, kOld));
+    folder.Write(InBackups("notes.txt"), std::vector<std::uint8_t>{'x'});
+}
+
+// A game folder made so.
 class BackupFolder : public testing::Test {
 protected:
-    BackupFolder() {
-        folder.Write("UNIT0.DAT", WithFlags(30, kNow));
-        folder.Write("UNIT1.DAT", WithFlags(31, kNow));
-        std::filesystem::create_directory(folder.At(kBackups));
-        WriteBackup("UNIT1-20200102-080000.DAT", WithFlags(12, kNewer));
-        WriteBackup("UNIT0-20200103-090000.DAT", WithFlags(20, kOld));
-        WriteBackup("UNIT1-20200101-235959.DAT", WithFlags(11, kOld));
-        WriteBackup("UNIT2-20200101-120000.DAT", std::vector<std::uint8_t>(100, 0x07));
-        WriteBackup("UNIT1-2020.DAT", WithFlags(13, kOld));
-        WriteBackup("notes.txt", std::vector<std::uint8_t>{'x'});
-    }
-
-    template <typename Content>
-    void WriteBackup(std::string_view name, const Content& content) const {
-        folder.Write(InBackups(name), content);
-    }
+    BackupFolder() { MakeNotesWithBackups(folder); }
 
     // The backup's name when exactly one backup holds `image`.
     std::string BackupHolding(const UnitImage& image) const {
@@ -283,42 +282,26 @@ TEST_F(BackupFolder, RestoreReportsWhatItDidWhenTheNoteIsHeldRightAfter) {
     EXPECT_EQ(folder.Entries(kBackups), backups);
 }
 
-struct Refusal {
-    std::string what;
-    Words words;
-    std::string message;
-};
-
-TEST_F(BackupFolder, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
-    folder.Write("UNIT2.DAT", WithFlags(32, kNow));
-    folder.Write("UNIT3.DAT", WithFlags(33, kNow));
-    const std::string wrongSize = "UNIT2-20200101-120000.DAT";
-    const std::vector<Refusal> refusals = {
-        {"another note's backup",
-         {"restore", "--note", "0", "--from", "UNIT1-20200101-235959.DAT"},
-         velmoria::test::BackupOfOtherNoteText("UNIT1-20200101-235959.DAT", 0)},
-        {"a backup of the wrong size",
-         {"restore", "--note", "2", "--from", wrongSize},
-         velmoria::test::BackupWrongSizeText(wrongSize, 100)},
-        {"the newest backup of the wrong size",
-         {"restore", "--note", "2"},
-         velmoria::test::BackupWrongSizeText(wrongSize, 100)},
-        {"a missing backup",
-         {"restore", "--note", "1", "--from", "UNIT1-20200105-000000.DAT"},
-         velmoria::test::BackupMissingText("UNIT1-20200105-000000.DAT")},
-        {"a name that is no backup's",
-         {"restore", "--note", "1", "--from", "UNIT1-2020.DAT"},
-         velmoria::test::BackupOfOtherNoteText("UNIT1-2020.DAT", 1)},
-        {"no backup of the note", {"restore", "--note", "3"}, velmoria::test::NoBackupText(3)},
-    };
-    const std::vector<std::string> entries = folder.Entries();
-    const std::vector<std::string> backups = folder.Entries(kBackups);
-    for (const Refusal& refusal : refusals) {
+// Each restore the core refuses ends with its message on standard error, every note and backup as
+// it was.
+TEST(RestoreCommand, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
+    for (const velmoria::test::RestoreRefusal& refusal : velmoria::test::RestoreRefusals()) {
         SCOPED_TRACE(refusal.what);
-        const Outcome outcome = Run(refusal.words);
-        EXPECT_EQ(outcome, (Outcome{1, "", ErrorLines({refusal.message})}));
+        TestFolder folder;
+        MakeNotesWithBackups(folder);
+        folder.Write("UNIT2.DAT", WithFlags(32, kNow));
+        folder.Write("UNIT3.DAT", WithFlags(33, kNow));
+        refusal.make(folder);
+        const auto backupNames = [&folder] {
+            return folder.Exists(kBackups) ? folder.Entries(kBackups) : std::vector<std::string>{};
+        };
+        const std::vector<std::string> entries = folder.Entries();
+        const std::vector<std::string> backups = backupNames();
+        Words words = {"restore", "--dir", folder.path(), "--note", std::to_string(velmoria::test::kRefusedNote)};
+        if (refusal.from) words.insert(words.end(), {"--from", *refusal.from});
+        EXPECT_EQ(RunCli(words), (Outcome{1, "", ErrorLines({refusal.message})}));
         EXPECT_EQ(folder.Entries(), entries);
-        EXPECT_EQ(folder.Entries(kBackups), backups);
+        EXPECT_EQ(backupNames(), backups);
         for (NoteSlot note = 0; note <= 3; ++note) {
             EXPECT_EQ(folder.Read(NoteFileName(note)), Bytes(WithFlags(static_cast<std::uint8_t>(30 + note), kNow)));
         }
@@ -329,6 +312,11 @@ TEST_F(BackupFolder, RefusesWhatIsNotABackupOfTheNoteAndWritesNothing) {
 // off) is never taken for the whole folder: listing the backups, choosing the newest to restore and
 // naming a save's backup each stop with the message, and nothing is written.
 TEST_F(BackupFolder, ListingCutShortStopsEveryCommandThatListsAndWritesNothing) {
+    struct Refusal {
+        std::string what;
+        Words words;
+        std::string message;
+    };
     const std::string backups = velmoria::test::Utf8FromPath(folder.At(kBackups));
     const std::string unreadable = velmoria::test::FolderUnreadableText(backups);
     const std::vector<Refusal> refusals = {
@@ -399,11 +387,11 @@ TEST(RestoreCommand, RefusesWhenThereIsNoBackupFolder) {
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(1, kNow)));
 }
 
-// A saved note whose file is then cut short, or deleted, as a user may find it: restore puts the
-// backup the save made back, and says where the cut file went.
-class DamagedNote : public testing::Test {
+// A note saved once, so that it has one backup, whose file a test then cuts short or deletes, as a
+// user may find it: restore puts the backup the save made back, and says where the cut file went.
+class NoteSavedOnce : public testing::Test {
 protected:
-    DamagedNote() {
+    NoteSavedOnce() {
         folder.Write("UNIT1.DAT", WithFlags(1, kOld));
         EXPECT_EQ(Run({"set", "--note", "1", "all.ground=on"}).status, 0);
         backup = folder.Entries(kBackups).at(0);
@@ -424,7 +412,7 @@ protected:
     std::string backup;
 };
 
-TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
+TEST_F(NoteSavedOnce, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
     const std::vector<std::uint8_t> cut(100, 0x5A);
     folder.Write("UNIT1.DAT", cut);
     const Outcome outcome = Run({"restore", "--note", "1"});
@@ -439,7 +427,7 @@ TEST_F(DamagedNote, RestorePutsBackANoteCutShortAndKeepsWhatItHeld) {
               (std::vector<std::pair<int, std::string>>{{1, backup}}));
 }
 
-TEST_F(DamagedNote, RestoreRecreatesADeletedNote) {
+TEST_F(NoteSavedOnce, RestoreRecreatesADeletedNote) {
     std::filesystem::remove(folder.At("UNIT1.DAT"));
     const Outcome outcome = Run({"restore", "--note", "1", "--from", backup});
     ExpectRestored(outcome, RestoredText(backup, 1));

@@ -10,12 +10,12 @@
 #include <functional>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "ChildProcess.h"
 #include "ProgramRunner.h"
 #include "support/CaseName.h"
 #include "support/DosBox.h"
+#include "support/PollUntil.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
 
@@ -168,16 +168,20 @@ protected:
     // Waits until strace has stopped the save; its process id, or 0 when it never stopped.
     pid_t AwaitStopped() const {
         const std::regex stopped(R"(^(\d+) +--- stopped by SIGSTOP ---)");
-        const auto deadline = std::chrono::steady_clock::now() + velmoria::test::kDosBoxLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
+        pid_t pid = 0;
+        const auto stoppedInTheLog = [&] {
             std::istringstream lines(ReadText(Log(game)));
             std::smatch match;
             for (std::string line; std::getline(lines, line);) {
-                if (std::regex_search(line, match, stopped)) return std::stoi(match[1]);
+                if (!std::regex_search(line, match, stopped)) continue;
+                pid = std::stoi(match[1]);
+                return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
+            return false;
+        };
+        return velmoria::test::PollUntil(stoppedInTheLog, velmoria::test::kDosBoxLimit, std::chrono::milliseconds(10))
+                   ? pid
+                   : 0;
     }
 
     TestFolder game;

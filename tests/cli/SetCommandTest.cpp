@@ -6,6 +6,7 @@
 #include "CliFixture.h"
 #include "support/BadUnitFiles.h"
 #include "support/TestFolder.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::cli::test {
 namespace {
@@ -46,7 +47,7 @@ TEST(SetCommand, ChangesOnlyTheNamedFlagsInEveryUnitOfEachCorps) {
         const Outcome outcome = RunCli(words);
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(outcome.out.rfind("ノート 2: UNIT2.DAT\n", 0), 0u) << outcome.out;
+        EXPECT_EQ(outcome.out.rfind(velmoria::test::CliNoteHeadingLine(2, "UNIT2.DAT"), 0), 0u) << outcome.out;
         EXPECT_EQ(folder.Read("UNIT2.DAT"), Bytes(WithFlags(5, setCase.expected)));
         EXPECT_EQ(folder.Read("UNIT3.DAT"), Bytes(WithFlags(6, kStart)));
         // The only addition is the backup of what a save that changed the note replaced.
@@ -73,13 +74,8 @@ TEST(SetCommand, UnitsThatDisagreeTakeTheShownFlags) {
     EXPECT_EQ(outcome.status, 0);
     const CorpsFlagSet expected = {{{true, false}, {false, true}, {true, true}, {false, false}}};
     EXPECT_EQ(folder.Read("UNIT0.DAT"), Bytes(WithFlags(7, expected)));
-    EXPECT_EQ(outcome.out,
-              "ノート 0: UNIT0.DAT\n"
-              "  部隊            対地  航空  全ユニット一致\n"
-              "  剣士隊          ✓     -     ✓\n"
-              "  騎馬隊          -     ✓     ✓\n"
-              "  ドラゴンナイト  ✓     ✓     ✓\n"
-              "  工作隊          -     -     ✓\n");
+    EXPECT_EQ(outcome.out, velmoria::test::CliNoteHeadingLine(0, "UNIT0.DAT") +
+                               velmoria::test::CliCorpsTableText(expected, {true, true, true, true}));
 }
 
 class SetCommandBadFileTest : public testing::TestWithParam<BadUnitFile> {};

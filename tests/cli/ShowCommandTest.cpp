@@ -6,6 +6,7 @@
 #include "NoteMessages.h"
 #include "support/BadUnitFiles.h"
 #include "support/TestFolder.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::cli::test {
 namespace {
@@ -44,12 +45,9 @@ TEST_F(ShowCommandTest, PlainTableShowsTheWindowsFlagsAndWhetherEveryUnitAgrees)
     const Outcome outcome = RunCli({"show", "--dir", folder.path(), "--note", "1"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
+    const CorpsFlagSet shown = {{{true, false}, {false, true}, {true, true}, {true, false}}};
     EXPECT_EQ(outcome.out, velmoria::test::CliNoteHeadingLine(1, "UNIT1.DAT") +
-                               "  部隊            対地  航空  全ユニット一致\n"
-                               "  剣士隊          ✓     -     ✓\n"
-                               "  騎馬隊          -     ✓     ✗\n"
-                               "  ドラゴンナイト  ✓     ✓     ✓\n"
-                               "  工作隊          ✓     -     ✗\n");
+                               velmoria::test::CliCorpsTableText(shown, {true, false, true, false}));
 }
 
 TEST_F(ShowCommandTest, UnreadableNotesAreReportedAndTheOthersStillShown) {
@@ -112,7 +110,7 @@ TEST_F(ShowCommandTest, JsonCarriesAnyFolderNameInAMessage) {
         EXPECT_EQ(outcome.status, 1);
         const nlohmann::json json = nlohmann::json::parse(outcome.out);
         const std::string error = json.at("notes").at(0).at("error");
-        EXPECT_NE(error.find(shown + " に移動できませんでした."), std::string::npos) << error;
+        EXPECT_EQ(error, velmoria::test::FolderUnavailableText(folder.path() + "/" + shown));
     }
 }
 

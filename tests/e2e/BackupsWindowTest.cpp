@@ -9,6 +9,7 @@
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "EditorExe.h"
 #include "FaultyEditor.h"
 #include "NoteSlot.h"
 #include "WideText.h"
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 const fs::path kArtifacts = BuildPath(VELMORIA_ARTIFACTS);
 
 const std::wstring kCaption = Widen(BackupsDialogTitleText());
@@ -129,9 +129,9 @@ HWND OpenBackups(EditorProcess& editor) {
 class BackupsWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
+        const fs::path exe = PlaceEditor(game);
         FillGame();
-        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
+        editor = std::make_unique<EditorProcess>(exe, game.At("."));
     }
 
     void FillGame() const {

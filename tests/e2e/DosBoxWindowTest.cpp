@@ -7,10 +7,10 @@
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "EditorExe.h"
 #include "WindowDriver.h"
 #include "resource.h"
 #include "support/DosBox.h"
-#include "support/Paths.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
-
 const UnitImage kShown = WithFlags(20, {{{true, false}, {false, false}, {true, true}, {false, true}}});
 // What the game writes over it, from D: of DOSBox.
 const UnitImage kGameSave = WithFlags(21, {{{false, true}, {true, false}, {true, true}, {false, false}}});
@@ -28,9 +26,9 @@ const UnitImage kGameSave = WithFlags(21, {{{false, true}, {true, false}, {true,
 class DosBoxWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
+        const fs::path exe = PlaceEditor(game);
         game.Write("UNIT1.DAT", kShown);
-        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
+        editor = std::make_unique<EditorProcess>(exe, game.At("."));
     }
 
     void ExpectNoBox() const { EXPECT_FALSE(editor->FindBox(editor->main()).has_value()); }

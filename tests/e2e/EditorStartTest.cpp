@@ -18,6 +18,7 @@
 #include "resource.h"
 #include "ChildProcess.h"
 #include "DialogFinder.h"
+#include "EditorExe.h"
 #include "FaultyEditor.h"
 #include "support/TestFolder.h"
 #include "support/UserTexts.h"
@@ -60,8 +61,7 @@ void ReplaceDialogTemplate(const std::filesystem::path& exe, int id, std::vector
 
 TEST(EditorStart, WithoutItsMainDialogSaysSoAndFails) {
     TestFolder folder;
-    const std::filesystem::path exe = folder.At("Velmoria.exe");
-    std::filesystem::copy_file(BuildPath(VELMORIA_EXE), exe);
+    const std::filesystem::path exe = PlaceEditor(folder);
     ReplaceDialogTemplate(exe, IDD_MAIN, UnmakeableTemplate());
 
     ChildProcess editor(exe, {});

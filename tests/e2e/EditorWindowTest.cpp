@@ -7,6 +7,7 @@
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "EditorExe.h"
 #include "FaultyEditor.h"
 #include "FileSystem.h"
 #include "WideText.h"
@@ -24,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 const fs::path kArtifacts = BuildPath(VELMORIA_ARTIFACTS);
 
 const std::wstring kBoxTitle = Widen(MessageBoxTitleText());
@@ -40,13 +40,13 @@ const std::array<UnitImage, 4> kNotes = {
 class EditorWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
+        const fs::path exe = PlaceEditor(game);
         for (std::size_t note = 0; note < kNotes.size(); ++note) {
             game.Write(NoteFileName(static_cast<NoteSlot>(note)), kNotes[note]);
         }
         // A decoy in the folder the program is started from: it must never be read.
         elsewhere.Write("UNIT4.DAT", PatternImage(99));
-        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), elsewhere.At("."));
+        editor = std::make_unique<EditorProcess>(exe, elsewhere.At("."));
     }
 
     void ExpectBoxesShow(const UnitImage& image) const { test::ExpectBoxesShow(*editor, image); }

@@ -25,48 +25,46 @@
 #include <vector>
 
 #include "CorpsControls.h"
+#include "EditorExe.h"
 #include "CorpsTable.h"
 #include "VelmoriaVersion.h"
 #include "WideText.h"
 #include "resource.h"
 #include "support/CaseName.h"
 #include "support/Paths.h"
+#include "support/UserTexts.h"
 
 namespace velmoria::test {
 namespace {
-
-std::filesystem::path EditorExe() { return BuildPath(VELMORIA_EXE); }
 
 // The programs the release ships: the DLLs each must import, and what its version record and
 // manifest say of it.
 struct ShippedExe {
     std::string_view name;
-    const char* buildPath;
+    std::filesystem::path path;
     std::set<std::string> imports;
-    std::wstring_view fileName;     // InternalName and OriginalFilename
-    std::wstring_view description;  // FileDescription
+    std::wstring_view fileName;  // InternalName and OriginalFilename
+    std::wstring description;    // FileDescription
     std::string_view assemblyName;
     // Only a program with windows of its own asks for Common Controls 6 and DPI awareness.
     bool showsWindows;
-
-    std::filesystem::path Path() const { return BuildPath(buildPath); }
 };
 
 void PrintTo(const ShippedExe& exe, std::ostream* out) { *out << exe.name; }
 
 std::vector<ShippedExe> ShippedExes() {
     return {{.name = "Editor",
-             .buildPath = VELMORIA_EXE,
+             .path = kEditorExe,
              .imports = {"kernel32.dll", "user32.dll", "comctl32.dll"},
              .fileName = L"Velmoria.exe",
-             .description = L"Dragonknight4 ユニット フラグ エディタ",
+             .description = Widen(EditorFileDescriptionText()),
              .assemblyName = "Velmoria",
              .showsWindows = true},
             {.name = "CommandLine",
-             .buildPath = VELMORIA_CLI_EXE,
+             .path = BuildPath(VELMORIA_CLI_EXE),
              .imports = {"kernel32.dll"},
              .fileName = L"velmoria-cli.exe",
-             .description = L"Dragonknight4 ユニット フラグ エディタ (コマンドライン)",
+             .description = Widen(CliFileDescriptionText()),
              .assemblyName = "velmoria-cli",
              .showsWindows = false}};
 }
@@ -105,7 +103,7 @@ protected:
 
     std::span<const std::uint8_t> Resource(LPCWSTR type, int id) const { return editor_.Resource(type, id); }
 
-    ResourceModule editor_{EditorExe()};
+    ResourceModule editor_{kEditorExe};
 };
 
 // Reads the little-endian fields of a dialog template in order.
@@ -230,23 +228,26 @@ TEST_F(ExeResources, MainDialogIsLaidOutAsDesigned) {
     EXPECT_EQ(dialog.frame,
               (Frame{0x90C800C0, 0x00040000, 263, 267, L"Velmoria", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
 
+    const auto corps = [](Corps each) { return Widen(CorpsCaptionText(each)); };
+    const std::wstring ground = Widen(FlagCaptionText(Flag::Ground));
+    const std::wstring air = Widen(FlagCaptionText(Flag::Air));
     // In template order, which is also the tab order.
     const std::vector<Item> expected = {
-        {0x50010001, 12, 174, 96, 30, IDOK, L"BUTTON", L"変 更 す る"},
-        {0x50010000, 12, 222, 96, 30, IDCANCEL, L"BUTTON", L"終 了 す る"},
+        {0x50010001, 12, 174, 96, 30, IDOK, L"BUTTON", Widen(ChangeButtonText())},
+        {0x50010000, 12, 222, 96, 30, IDCANCEL, L"BUTTON", Widen(ExitButtonText())},
         {0x50810801, 12, 12, 96, 78, IDC_NOTE_LIST, L"SYSLISTVIEW32", L""},
-        {0x50010003, 144, 30, 36, 18, IDC_SWORDSMEN_GROUND, L"BUTTON", L"対地"},
-        {0x50010003, 144, 90, 36, 18, IDC_CAVALRY_GROUND, L"BUTTON", L"対地"},
-        {0x50010003, 144, 156, 36, 18, IDC_DRAGONKNIGHTS_GROUND, L"BUTTON", L"対地"},
-        {0x50010003, 198, 30, 36, 18, IDC_SWORDSMEN_AIR, L"BUTTON", L"航空"},
-        {0x50010003, 198, 90, 36, 18, IDC_CAVALRY_AIR, L"BUTTON", L"航空"},
-        {0x50010003, 198, 156, 36, 18, IDC_DRAGONKNIGHTS_AIR, L"BUTTON", L"航空"},
-        {0x50000007, 126, 12, 120, 48, IDC_SWORDSMEN_GROUP, L"BUTTON", L"剣士隊"},
-        {0x50000007, 126, 72, 120, 48, IDC_CAVALRY_GROUP, L"BUTTON", L"騎馬隊"},
-        {0x50000007, 126, 138, 120, 48, IDC_DRAGONKNIGHTS_GROUP, L"BUTTON", L"ドラゴンナイト"},
-        {0x50000007, 126, 204, 120, 48, IDC_ENGINEERS_GROUP, L"BUTTON", L"工作隊"},
-        {0x50010003, 144, 222, 36, 18, IDC_ENGINEERS_GROUND, L"BUTTON", L"対地"},
-        {0x50010003, 198, 222, 36, 18, IDC_ENGINEERS_AIR, L"BUTTON", L"航空"},
+        {0x50010003, 144, 30, 36, 18, IDC_SWORDSMEN_GROUND, L"BUTTON", ground},
+        {0x50010003, 144, 90, 36, 18, IDC_CAVALRY_GROUND, L"BUTTON", ground},
+        {0x50010003, 144, 156, 36, 18, IDC_DRAGONKNIGHTS_GROUND, L"BUTTON", ground},
+        {0x50010003, 198, 30, 36, 18, IDC_SWORDSMEN_AIR, L"BUTTON", air},
+        {0x50010003, 198, 90, 36, 18, IDC_CAVALRY_AIR, L"BUTTON", air},
+        {0x50010003, 198, 156, 36, 18, IDC_DRAGONKNIGHTS_AIR, L"BUTTON", air},
+        {0x50000007, 126, 12, 120, 48, IDC_SWORDSMEN_GROUP, L"BUTTON", corps(Corps::Swordsmen)},
+        {0x50000007, 126, 72, 120, 48, IDC_CAVALRY_GROUP, L"BUTTON", corps(Corps::Cavalry)},
+        {0x50000007, 126, 138, 120, 48, IDC_DRAGONKNIGHTS_GROUP, L"BUTTON", corps(Corps::DragonKnights)},
+        {0x50000007, 126, 204, 120, 48, IDC_ENGINEERS_GROUP, L"BUTTON", corps(Corps::Engineers)},
+        {0x50010003, 144, 222, 36, 18, IDC_ENGINEERS_GROUND, L"BUTTON", ground},
+        {0x50010003, 198, 222, 36, 18, IDC_ENGINEERS_AIR, L"BUTTON", air},
     };
     EXPECT_EQ(dialog.items, expected);
 }
@@ -268,7 +269,7 @@ TEST_F(ExeResources, MainDialogCaptionsAreTheCoresNames) {
 TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
     const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_ABOUT));
     EXPECT_EQ(dialog.frame,
-              (Frame{0x80C800C8, 0, 235, 55, L"バージョン情報 Velmoria", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
+              (Frame{0x80C800C8, 0, 235, 55, Widen(AboutBoxTitleText()), 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
     ASSERT_EQ(dialog.items.size(), 4u);
     // The icon static names its icon by number.
     EXPECT_EQ(dialog.items[0], (Item{0x50000003, 11, 17, 20, 20, -1, L"STATIC", L"#128"}));
@@ -283,16 +284,16 @@ TEST_F(ExeResources, AboutBoxIsLaidOutAsDesigned) {
 TEST_F(ExeResources, BackupsDialogIsLaidOutAsDesigned) {
     const Dialog dialog = ParseDialogEx(Resource(RT_DIALOG, IDD_BACKUPS));
     EXPECT_EQ(dialog.frame,
-              (Frame{0x90C800C0, 0, 420, 207, L"バックアップから戻す", 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
+              (Frame{0x90C800C0, 0, 420, 207, Widen(BackupsDialogTitleText()), 9, DEFAULT_CHARSET, L"MS UI Gothic"}));
 
     // In template order, which is also the tab order: the note list, the backup list, the buttons.
     const std::vector<Item> expected = {
-        {0x50020000, 7, 9, 36, 8, -1, L"STATIC", L"ノート(&N):"},
+        {0x50020000, 7, 9, 36, 8, -1, L"STATIC", Widen(NoteLabelText())},
         {0x50210003, 46, 7, 90, 80, IDC_BACKUP_NOTE, L"COMBOBOX", L""},
         {0x5081800D, 7, 24, 406, 124, IDC_BACKUP_LIST, L"SYSLISTVIEW32", L""},
         {0x50000080, 7, 154, 406, 24, IDC_BACKUP_STATUS, L"STATIC", L""},
-        {0x50010001, 309, 186, 50, 14, IDOK, L"BUTTON", L"戻す"},
-        {0x50010000, 363, 186, 50, 14, IDCANCEL, L"BUTTON", L"閉じる"},
+        {0x50010001, 309, 186, 50, 14, IDOK, L"BUTTON", Widen(RestoreButtonText())},
+        {0x50010000, 363, 186, 50, 14, IDCANCEL, L"BUTTON", Widen(CloseButtonText())},
     };
     EXPECT_EQ(dialog.items, expected);
 }
@@ -300,8 +301,8 @@ TEST_F(ExeResources, BackupsDialogIsLaidOutAsDesigned) {
 // The system menu's entries, in the order the window adds them.
 TEST_F(ExeResources, SystemMenuStringsAreJapanese) {
     const std::pair<int, std::wstring> strings[] = {
-        {IDS_BACKUPS_MENU, L"バックアップから戻す(&B)..."},
-        {IDS_ABOUT_MENU, L"バージョン情報 Velmoria(&A)..."},
+        {IDS_BACKUPS_MENU, Widen(BackupsMenuText())},
+        {IDS_ABOUT_MENU, Widen(AboutMenuText())},
     };
     for (const auto& [id, expected] : strings) {
         EXPECT_FALSE(Resource(RT_STRING, id / 16 + 1).empty()) << id;
@@ -331,14 +332,14 @@ TEST_F(ExeResources, IconGroupHoldsTwo24BitImages) {
 // What each program the release ships says of itself.
 class ProgramRecords : public testing::TestWithParam<ShippedExe> {
 protected:
-    void SetUp() override { ASSERT_NE(program_.Handle(), nullptr) << GetParam().Path(); }
+    void SetUp() override { ASSERT_NE(program_.Handle(), nullptr) << GetParam().path; }
 
     std::string ManifestText() const {
         const auto manifest = program_.Resource(RT_MANIFEST, 1);
         return {manifest.begin(), manifest.end()};
     }
 
-    ResourceModule program_{GetParam().Path()};
+    ResourceModule program_{GetParam().path};
 };
 
 INSTANTIATE_TEST_SUITE_P(ExeResources, ProgramRecords, testing::ValuesIn(ShippedExes()), CaseName<ShippedExe>);
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(ExeResources, ProgramRecords, testing::ValuesIn(Shipped
 TEST_P(ProgramRecords, VersionRecordNamesTheProgram) {
     const ShippedExe& exe = GetParam();
     EXPECT_FALSE(program_.Resource(RT_VERSION, 1).empty());
-    const std::wstring path = exe.Path().wstring();
+    const std::wstring path = exe.path.wstring();
     std::vector<std::uint8_t> info(::GetFileVersionInfoSizeW(path.c_str(), nullptr));
     ASSERT_FALSE(info.empty());
     ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
@@ -366,7 +367,7 @@ TEST_P(ProgramRecords, VersionRecordNamesTheProgram) {
     const std::pair<const wchar_t*, std::wstring> strings[] = {
         {L"InternalName", std::wstring(exe.fileName)},
         {L"OriginalFilename", std::wstring(exe.fileName)},
-        {L"FileDescription", std::wstring(exe.description)},
+        {L"FileDescription", exe.description},
         {L"ProductName", L"Velmoria"},
         {L"FileVersion", FromAscii(VELMORIA_VERSION_TEXT)},
         {L"ProductVersion", FromAscii(VELMORIA_VERSION_TEXT)},
@@ -475,7 +476,7 @@ private:
 };
 
 TEST_P(ProgramRecords, WindowsReadsTheManifest) {
-    const ManifestContext context(GetParam().Path());
+    const ManifestContext context(GetParam().path);
     ASSERT_TRUE(context.Made()) << "error " << ::GetLastError();
 
     // As the user who started it: a 32-bit program that asks for no level has its writes into Program
@@ -506,7 +507,7 @@ constexpr ExpectedSetting kExpectedSettings[] = {
 };
 
 TEST_P(ProgramRecords, WindowsReadsTheSettings) {
-    const ManifestContext context(GetParam().Path());
+    const ManifestContext context(GetParam().path);
     ASSERT_TRUE(context.Made()) << "error " << ::GetLastError();
     for (const ExpectedSetting& setting : kExpectedSettings) {
         const std::optional<std::wstring> expected = !setting.onlyWithWindows || GetParam().showsWindows
@@ -597,7 +598,7 @@ TEST(ExeHeaders, AreForTheArchitectureBuilt) {
     const auto built = std::ranges::find(kArchitectures, std::string_view(VELMORIA_ARCHITECTURE), &Architecture::name);
     ASSERT_NE(built, kArchitectures.end()) << VELMORIA_ARCHITECTURE;
     for (const ShippedExe& exe : ShippedExes()) {
-        const PeFacts pe = ReadPe(exe.Path());
+        const PeFacts pe = ReadPe(exe.path);
         EXPECT_EQ(pe.machine, built->machine) << exe.name;
         EXPECT_EQ(pe.optionalMagic, built->optionalMagic) << exe.name;
     }
@@ -607,7 +608,7 @@ TEST(ExeHeaders, AreForTheArchitectureBuilt) {
 // oldest Windows the headers were used for is also the oldest that starts the program.
 TEST(ExeHeaders, AskForTheWindowsTheHeadersTarget) {
     for (const ShippedExe& exe : ShippedExes()) {
-        const PeFacts pe = ReadPe(exe.Path());
+        const PeFacts pe = ReadPe(exe.path);
         EXPECT_EQ(pe.subsystemMajor, _WIN32_WINNT >> 8) << exe.name;
         EXPECT_EQ(pe.subsystemMinor, _WIN32_WINNT & 0xFF) << exe.name;
     }
@@ -617,7 +618,7 @@ TEST(ExeImports, OnlyWindowsOwnDlls) {
     const std::set<std::string> windowsOwn = WindowsOwnDlls();
     ASSERT_TRUE(windowsOwn.count("kernel32.dll")) << "the list " VELMORIA_WINDOWS_DLLS " was not read";
     for (const ShippedExe& exe : ShippedExes()) {
-        const std::set<std::string> imported = ReadPe(exe.Path()).importedDlls;
+        const std::set<std::string> imported = ReadPe(exe.path).importedDlls;
         for (const std::string& dll : exe.imports) EXPECT_TRUE(imported.count(dll)) << exe.name << " lacks " << dll;
         for (const std::string& dll : imported) {
             EXPECT_TRUE(windowsOwn.count(dll)) << exe.name << ": " << dll << " is not part of Windows";

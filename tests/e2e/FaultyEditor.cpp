@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "EditorExe.h"
 #include "WindowDriver.h"
 #include "support/Paths.h"
 #include "support/TestFolder.h"
@@ -9,8 +10,7 @@
 namespace velmoria::test {
 
 std::filesystem::path PlaceFaultyEditor(const TestFolder& game) {
-    std::filesystem::copy_file(BuildPath(VELMORIA_EXE_WITH_FAULTS), game.At("Velmoria.exe"));
-    return game.At("Velmoria.exe");
+    return PlaceEditor(game, BuildPath(VELMORIA_EXE_WITH_FAULTS));
 }
 
 std::vector<std::pair<std::string, std::string>> BreakageEnvironment(const Breakage& breakage) {

@@ -2,17 +2,17 @@
 // the game does) writes the note's file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "CorpsTable.h"
 #include "EditorBoxes.h"
+#include "EditorExe.h"
 #include "FaultyEditor.h"
 #include "WindowDriver.h"
 #include "resource.h"
-#include "support/Paths.h"
+#include "support/HeldFile.h"
 #include "support/TestFolder.h"
 #include "support/UnitFiles.h"
 
@@ -20,8 +20,6 @@ namespace velmoria::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kEditorExe = BuildPath(VELMORIA_EXE);
 
 constexpr NoteSlot kShown = 1;
 
@@ -31,48 +29,27 @@ const UnitImage kLoaded = WithFlags(20, {{{true, false}, {false, true}, {true, t
 const UnitImage kGameSaved = WithFlags(21, {{{false, true}, {true, true}, {false, false}, {true, false}}});
 const UnitImage kGameSavedAgain = WithFlags(22, {{{true, true}, {false, false}, {false, true}, {true, true}}});
 
-// Another program writing a file as the game does: opened with the C runtime's sharing (reading and
-// writing shared), cut to nothing, then written, in parts if asked.
-class GameWrite {
-public:
-    explicit GameWrite(const fs::path& path) : file_(::_wfopen(path.c_str(), L"wb")) {}
-    GameWrite(const GameWrite&) = delete;
-    GameWrite& operator=(const GameWrite&) = delete;
-    ~GameWrite() { Close(); }
-
-    bool opened() const { return file_ != nullptr; }
-    void Write(std::span<const std::uint8_t> bytes) {
-        ASSERT_TRUE(file_);
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file_), bytes.size());
-        ASSERT_EQ(std::fflush(file_), 0);
-    }
-    void Close() {
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 class FollowWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(kEditorExe, game.At("Velmoria.exe"));
+        const fs::path exe = PlaceEditor(game);
         for (NoteSlot note = 0; note < 4; ++note)
             game.Write(NoteFileName(note), PatternImage(static_cast<std::uint8_t>(note)));
         game.Write(NoteFileName(kShown), kLoaded);
-        editor = std::make_unique<EditorProcess>(game.At("Velmoria.exe"), game.At("."));
+        editor = std::make_unique<EditorProcess>(exe, game.At("."));
         editor->ClickRow(kShown);
         ASSERT_TRUE(BoxesShow(*editor, kLoaded));
     }
 
     fs::path Note() const { return game.At(NoteFileName(kShown)); }
 
+    // The note opened for writing as the game opens it, to be written whole or in parts.
+    HeldFile GameWriting() const { return {Note(), Holding::WritingAsFopen}; }
+
     // Writes the note whole as the game does; false when the open was refused.
     bool GameSaves(const UnitImage& image) const {
-        GameWrite write(Note());
-        if (!write.opened()) return false;
+        HeldFile write = GameWriting();
+        if (!write.held()) return false;
         write.Write(image);
         return true;
     }
@@ -103,13 +80,13 @@ TEST_F(FollowWindowTest, BoxesFollowAnInPlaceWrite) {
 // The window may look at the file while it holds only the first 100 bytes; it shows nothing of
 // them, and reads the file again once the write is done.
 TEST_F(FollowWindowTest, WriteCaughtHalfwayIsReadAgainWhenDone) {
-    GameWrite write(Note());
-    ASSERT_TRUE(write.opened());
+    HeldFile write = GameWriting();
+    ASSERT_TRUE(write.held());
     const std::vector<std::uint8_t> bytes = Bytes(kGameSaved);
     write.Write(std::span(bytes).first(100));
     ExpectStillShowsAfterALook(kLoaded);
     write.Write(std::span(bytes).subspan(100));
-    write.Close();
+    write.Release();
     EXPECT_TRUE(ShowsWithin(kGameSaved));
     ExpectNoBox();
 }

@@ -17,6 +17,7 @@
 #include "resource.h"
 #include "DialogFinder.h"
 #include "WideText.h"
+#include "support/PollUntil.h"
 
 namespace velmoria::test {
 namespace {
@@ -220,12 +221,7 @@ bool IsPainted(HWND window) {
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return true;
+    return PollUntil(ready, limit, kPoll);
 }
 
 IconPixels IconInClientArea(HWND window, HICON drawn) {

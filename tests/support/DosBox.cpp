@@ -2,11 +2,12 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
+
+#include "PollUntil.h"
 
 namespace velmoria::test {
 namespace {
@@ -116,12 +117,7 @@ DosBox::Commands DosBox::RescanGameFolder() { return {"C:", "RESCAN", "D:"}; }
 void DosBox::Signal(std::string_view signal) const { own_.Write(signal, std::vector<std::uint8_t>{}); }
 
 bool DosBox::AwaitReport(std::string_view report, std::chrono::milliseconds limit) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!own_.Exists(report)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return true;
+    return PollUntil([&] { return own_.Exists(report); }, limit, kPoll);
 }
 
 std::optional<std::vector<std::uint8_t>> DosBox::Read(std::string_view name) const {

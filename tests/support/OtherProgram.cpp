@@ -4,14 +4,15 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "ChildProcess.h"
+#include "PollUntil.h"
 
 namespace velmoria::test {
 namespace {
 
 constexpr std::chrono::seconds kWriteLimit{30};
+constexpr std::chrono::milliseconds kPoll{5};
 
 }  // namespace
 
@@ -27,11 +28,8 @@ void WriteAsOtherProgram(const TestFolder& folder, std::string_view name, const 
     ChildProcess writer(BuildPath("/bin/sh"),
                         {"-c", write + " \"$1\" \"$2\" && : > \"$3\"", "sh", source, target, done},
                         {.workingFolder = folder.At(""), .out = Output::Discard, .err = Output::Discard});
-    const auto giveUpAt = std::chrono::steady_clock::now() + kWriteLimit;
-    while (!folder.Exists(done)) {
-        if (std::chrono::steady_clock::now() > giveUpAt) throw std::runtime_error(write + " did not write " + target);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const auto written = [&] { return folder.Exists(done); };
+    if (!PollUntil(written, kWriteLimit, kPoll)) throw std::runtime_error(write + " did not write " + target);
     std::filesystem::remove(folder.At(done));
     std::filesystem::remove(folder.At(source));
 }

@@ -11,16 +11,13 @@
 
 #include "Backups.h"
 #include "FileSystem.h"
+#include "HeldFile.h"
 #include "UnitFiles.h"
 
 #ifdef _WIN32
 #include <process.h>
-
-#include "Win32Handle.h"
 #define VELMORIA_GETPID _getpid
 #else
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/capability.h>
@@ -107,20 +104,9 @@ void TestFolder::SetReadOnly(std::string_view name) const {
 }
 
 std::shared_ptr<void> TestFolder::HoldExclusively(std::string_view name) const {
-#ifdef _WIN32
-    auto held = std::make_shared<Win32Handle>(
-        ::CreateFileW(At(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!*held) throw std::runtime_error("cannot hold test file " + std::string(name));
+    auto held = std::make_shared<HeldFile>(At(name), Holding::SharingNothing);
+    if (!held->held()) throw std::runtime_error("cannot hold test file " + std::string(name));
     return held;
-#else
-    const int fd = ::open(At(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        throw std::runtime_error("cannot hold test file " + std::string(name));
-    return std::shared_ptr<void>(new int(fd), [](void* held) {
-        ::close(*static_cast<int*>(held));
-        delete static_cast<int*>(held);
-    });
-#endif
 }
 
 #ifndef _WIN32

@@ -37,8 +37,8 @@ public:
     // Every entry with its content; a folder has none.
     std::map<std::string, std::optional<std::vector<std::uint8_t>>> Snapshot() const;
     void SetReadOnly(std::string_view name) const;
-    // Holds the file the way another program using it would (a handle with no sharing on Windows, an
-    // exclusive lock elsewhere) until the returned holder is released.
+    // Holds the file as another program that keeps it to itself would (HeldFile, sharing nothing)
+    // until the returned holder is released.
     std::shared_ptr<void> HoldExclusively(std::string_view name) const;
 #ifndef _WIN32
     // Takes every permission on the entry away until the returned holder is released. Root passes

@@ -114,12 +114,21 @@ std::string RestoredOverDamagedText(std::string_view backup, NoteSlot slot, std:
            " はユニットファイルではなかったので, velmoria-backup に " + std::string(keptAs) + " として残しました.";
 }
 
+std::string CorpsCaptionText(Corps corps) {
+    constexpr std::array<const char*, 4> kCaptions = {"剣士隊", "騎馬隊", "ドラゴンナイト", "工作隊"};
+    return kCaptions.at(CorpsIndex(corps));
+}
+
+std::string FlagCaptionText(Flag flag) {
+    constexpr std::array<const char*, 2> kCaptions = {"対地", "航空"};
+    return kCaptions.at(FlagIndex(flag));
+}
+
 std::string SameContentText() { return "同じ内容"; }
 
 std::string DifferenceWordsText(std::initializer_list<Corps> corps, bool otherBytes) {
-    constexpr std::array<const char*, 4> kCaptions = {"剣士隊", "騎馬隊", "ドラゴンナイト", "工作隊"};
     std::string text;
-    for (Corps each : corps) text.append(text.empty() ? "" : ", ").append(kCaptions.at(CorpsIndex(each)));
+    for (Corps each : corps) text.append(text.empty() ? "" : ", ").append(CorpsCaptionText(each));
     if (otherBytes) text.append(text.empty() ? "" : ", ").append("フラグ以外");
     return text;
 }
@@ -144,6 +153,10 @@ std::string NothingLoadedText() {
     return "保存するノートが読み込まれていないので, 何も書き込んでいません. "
            "一覧のノートをクリックして読み込んでから保存してください.";
 }
+
+std::string BackupsMenuText() { return "バックアップから戻す(&B)..."; }
+
+std::string AboutMenuText() { return "バージョン情報 Velmoria(&A)..."; }
 
 std::string AboutBoxTitleText() { return "バージョン情報 Velmoria"; }
 
@@ -238,6 +251,8 @@ std::string SelectedIsSameText() { return "選んだバックアップは今の�
 
 std::string BackupsDialogTitleText() { return "バックアップから戻す"; }
 
+std::string NoteLabelText() { return "ノート(&N):"; }
+
 std::string RestoreButtonText() { return "戻す"; }
 
 std::string CloseButtonText() { return "閉じる"; }
@@ -251,6 +266,25 @@ std::vector<std::string> CliBackupHeadingTexts() { return {"ノート", "バッ�
 std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file) {
     return "ノート " + std::to_string(slot) + ": " + std::string(file) + "\n";
 }
+
+std::string CliCorpsTableText(const CorpsFlagSet& shown, const std::array<bool, kAllCorps.size()>& uniform) {
+    // The first column is 16 wide, and a kanji or katakana takes two.
+    constexpr std::array<std::size_t, 4> kCaptionPadding = {10, 10, 2, 10};
+    const auto mark = [](bool set) { return set ? "✓     " : "-     "; };
+    std::string text =
+        "  部隊            " + FlagCaptionText(Flag::Ground) + "  " + FlagCaptionText(Flag::Air) + "  全ユニット一致\n";
+    for (Corps corps : kAllCorps) {
+        const std::size_t i = CorpsIndex(corps);
+        text.append("  ").append(CorpsCaptionText(corps)).append(kCaptionPadding.at(i), ' ');
+        text.append(mark(shown.at(i).ground)).append(mark(shown.at(i).air)).append(uniform.at(i) ? "✓" : "✗");
+        text.append("\n");
+    }
+    return text;
+}
+
+std::string EditorFileDescriptionText() { return "Dragonknight4 ユニット フラグ エディタ"; }
+
+std::string CliFileDescriptionText() { return "Dragonknight4 ユニット フラグ エディタ (コマンドライン)"; }
 
 std::string UnexpectedErrorText(std::string_view detail) {
     if (detail.empty()) return "予期しないエラーが起きました.";

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,10 @@ std::string RestoredText(std::string_view backup, NoteSlot slot);
 std::string AlreadyRestoredText(std::string_view backup, NoteSlot slot);
 std::string RestoredOverDamagedText(std::string_view backup, NoteSlot slot, std::string_view keptAs);
 
+// A corps's and a flag's names, as the window's boxes show them and the command line takes them.
+std::string CorpsCaptionText(Corps corps);
+std::string FlagCaptionText(Flag flag);
+
 // How a backup differs from the note's file, as the backups list and the command line say it: the
 // same content, the corps whose flags differ (their captions, each once, in corps order), the other
 // bytes, and a backup that is no unit file.
@@ -71,6 +76,9 @@ std::string NoteColumnText();
 std::string ChangeButtonText();
 std::string ExitButtonText();
 std::string NothingLoadedText();
+// The two entries the window adds to its system menu.
+std::string BackupsMenuText();
+std::string AboutMenuText();
 std::string AboutBoxTitleText();
 // The title of every message box of Velmoria.exe: the program's file name without its extension.
 std::string MessageBoxTitleText();
@@ -110,8 +118,9 @@ std::string UsageNotAChangeText(std::string_view change);
 
 // What the backups dialog's status line adds while the selected backup holds what the note holds.
 std::string SelectedIsSameText();
-// The backups dialog's title and its two buttons.
+// The backups dialog's title, the label of its list of notes, and its two buttons.
 std::string BackupsDialogTitleText();
+std::string NoteLabelText();
 std::string RestoreButtonText();
 std::string CloseButtonText();
 // The backups dialog's column headings, left to right, and what follows the oldest backup's time.
@@ -122,6 +131,13 @@ std::string OldestBackupText();
 std::vector<std::string> CliBackupHeadingTexts();
 // The line that heads the corps show gives of a note's file, or of one of its backups by name.
 std::string CliNoteHeadingLine(NoteSlot slot, std::string_view file);
+// The table of corps under that line: each corps's shown flags, and whether every unit of the corps
+// carries them (`uniform`, in corps order).
+std::string CliCorpsTableText(const CorpsFlagSet& shown, const std::array<bool, kAllCorps.size()>& uniform);
+
+// What each program says it is in its version record, which the system shows in its properties.
+std::string EditorFileDescriptionText();
+std::string CliFileDescriptionText();
 
 // What both programs say of a failure they did not foresee, with the failure's own words, if any.
 std::string UnexpectedErrorText(std::string_view detail);
