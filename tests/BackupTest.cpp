@@ -487,7 +487,8 @@ TEST_F(BackupTest, RestoreTakesTheNewestBackupThatChangesTheNote) {
     clock.now.minute = 48;
     std::optional<Restored> restored = log.Value(AtClock().Restore(1, std::nullopt));
     ASSERT_TRUE(restored);
-    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", true, std::nullopt, PatternImage(2)}));
+    EXPECT_EQ(*restored,
+              (Restored{.backup = "UNIT1-20261216-024600.DAT", .changed = true, .content = PatternImage(2)}));
     EXPECT_EQ(folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     // What it replaced was kept by the restore that was cut short.
     EXPECT_EQ(Names(1).back(), "UNIT1-20261216-024700.DAT");
@@ -511,7 +512,8 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
     ++clock.now.minute;
     std::optional<Restored> restored = log.Value(AtClock().Restore(1, "UNIT1-20261216-024500.DAT"));
     ASSERT_TRUE(restored);
-    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024500.DAT", false, std::nullopt, PatternImage(1)}));
+    EXPECT_EQ(*restored,
+              (Restored{.backup = "UNIT1-20261216-024500.DAT", .changed = false, .content = PatternImage(1)}));
     EXPECT_EQ(folder.Snapshot(), before);
 
     // Without a name, when every backup holds what the note holds: the newest, and nothing written.
@@ -520,7 +522,8 @@ TEST_F(BackupTest, RestoreOfWhatTheNoteHoldsWritesNothing) {
     const auto alike = folder.Snapshot();
     restored = log.Value(AtClock().Restore(1, std::nullopt));
     ASSERT_TRUE(restored);
-    EXPECT_EQ(*restored, (Restored{"UNIT1-20261216-024600.DAT", false, std::nullopt, PatternImage(2)}));
+    EXPECT_EQ(*restored,
+              (Restored{.backup = "UNIT1-20261216-024600.DAT", .changed = false, .content = PatternImage(2)}));
     EXPECT_EQ(folder.Snapshot(), alike);
     EXPECT_TRUE(log.messages.empty());
 }

@@ -94,12 +94,12 @@ TEST_P(RestoreDamagedTest, PutsTheNewestBackInPlaceAndKeepsWhatItReplaced) {
     EXPECT_EQ(note.folder.Read("UNIT1.DAT"), Bytes(PatternImage(2)));
     EXPECT_EQ(note.folder.Entries(), (std::vector<std::string>{"UNIT1.DAT", kBackups}));
     if (note.missing()) {
-        EXPECT_EQ(*restored, (Restored{kNewest, true, std::nullopt, PatternImage(2)}));
+        EXPECT_EQ(*restored, (Restored{.backup = kNewest, .changed = true, .content = PatternImage(2)}));
         EXPECT_EQ(RestoredText(1, *restored), test::RestoredText(kNewest, 1));
         EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest}));
         return;
     }
-    EXPECT_EQ(*restored, (Restored{kNewest, true, kKept, PatternImage(2)}));
+    EXPECT_EQ(*restored, (Restored{.backup = kNewest, .changed = true, .keptAs = kKept, .content = PatternImage(2)}));
     EXPECT_EQ(RestoredText(1, *restored), test::RestoredOverDamagedText(kNewest, 1, kKept));
     EXPECT_EQ(note.folder.Read(InBackups(kKept)), note.Damaged());
     EXPECT_EQ(note.folder.Entries(kBackups), (std::vector<std::string>{kOlder, kNewest, kKept}));
